@@ -1,0 +1,43 @@
+#pragma once
+// A drawing surface: a plain 32-bit pixel buffer (0x00RRGGBB) with the text state the
+// game keeps per surface. The window's client image and every hidden picture are one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Module1 {
+
+constexpr uint32_t RGB(int r, int g, int b) {
+    return (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
+}
+
+struct Surface {
+    std::string name;             // for logs and messages
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // row-major, 0x00RRGGBB
+    bool changed = false;          // drawn on since the host last presented it
+
+    // Text state: persists between prints (CurrentX/CurrentY in pixels, FontSize in points).
+    int CurrentX = 0;
+    int CurrentY = 0;
+    uint32_t ForeColor = 0;
+    int FontSize = 12;
+
+    void Resize(int w, int h);  // contents become black
+    uint32_t Pixel(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t& Pixel(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Opaque copy (SRCCOPY). Clipped to both surfaces; nothing outside the destination changes.
+void BltCopy(const Surface& src, int sx, int sy, int w, int h, Surface& dst, int dx, int dy);
+
+// Sprite with transparency: mask ORed in first (SRCPAINT), then colour ANDed (SRCAND),
+// per 8-bit channel, both from the same source rectangle.
+void BltMasked(const Surface& colour, const Surface& mask, int sx, int sy, int w, int h,
+               Surface& dst, int dx, int dy);
+
+// Filled box from (x1, y1) up to but not including (x2, y2), clipped.
+void FillBox(Surface& dst, int x1, int y1, int x2, int y2, uint32_t rgb);
+
+}  // namespace Module1

@@ -1,0 +1,104 @@
+#pragma once
+// The one boundary between the game and the outside world. The SDL host drives a real
+// window, keyboard and sound card; the scripted host (tests and the simulator) runs the
+// same game on a virtual clock with scripted keys and a log of what it was asked to do.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/surface.h"
+
+namespace M_Function {
+
+// Rasterised text: one byte per pixel, nonzero where a glyph covers the pixel.
+struct TextMask {
+    int width = 0;
+    int height = 0;
+    int lineHeight = 0;
+    std::vector<uint8_t> on;
+};
+
+class TextRasteriser {
+public:
+    virtual ~TextRasteriser() = default;
+    virtual bool Raster(const std::string& text, int points, TextMask& out) = 0;
+};
+
+// Window handlers the host runs from its event pump, and only there.
+struct WindowHandlers {
+    void (*unload)() = nullptr;  // the close request
+    void (*timer)() = nullptr;   // a BGM_Check tick
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Milliseconds on a monotonic clock (virtual on the scripted host).
+    virtual double NowMs() = 0;
+    // ms > 0: returns when ms have passed, handling events throughout.
+    virtual void WaitMs(int32_t ms) = 0;
+    // One pass of the event pump: close request, repaint, due timer tick, present.
+    virtual void PumpEvents() = 0;
+    // About a millisecond, handling nothing.
+    virtual void PauseBriefly() = 0;
+    // Key poll: 0 when up and not pressed since the previous poll of this key.
+    virtual int16_t KeyState(int vk) = 0;
+
+    virtual void ShowWindow(const std::string& caption, int clientWidth, int clientHeight) = 0;
+    // Presents the window image (Module1::frmMain) now.
+    virtual void Refresh() = 0;
+
+    // The executable's directory, as the platform reports it.
+    virtual std::string ProgramDir() = 0;
+    virtual char PathSeparator() { return '/'; }
+
+    // Decodes a picture file into dst 1:1 from the top left; the rest of dst is black.
+    virtual bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) = 0;
+
+    virtual bool RasterText(const std::string& text, int points, TextMask& out) = 0;
+    // Told of every text printed (the scripted host records them).
+    virtual void NoteText(const Module1::Surface&, int /*x*/, int /*y*/, const std::string& /*text*/) {}
+
+    // The music device: one piece open at a time.
+    virtual void MusicStop() = 0;
+    virtual void MusicClose() = 0;
+    virtual bool MusicOpen(const std::string& path) = 0;
+    virtual void MusicPlayFromStart() = 0;
+    // 0 and the mode text ("stopped", "playing"...), or 263 when nothing is open.
+    virtual int MusicMode(std::string& mode) = 0;
+    virtual void WavePlay(const std::string& path, int16_t mode) = 0;
+
+    virtual std::string InputBox(const std::string& prompt, const std::string& title,
+                                 const std::string& defaultAnswer) = 0;
+
+    virtual uint64_t ClockSeed() = 0;
+
+    // Ends the program with this exit status (the scripted host throws ProgramEnded).
+    [[noreturn]] virtual void EndProgram(int status) = 0;
+    // A clear message to the player, then a non-zero exit.
+    [[noreturn]] virtual void Fatal(const std::string& message) = 0;
+
+    // The window timer: first tick one interval after enabling; missed ticks coalesce.
+    void SetTimerEnabled(bool enabled);
+    bool TimerEnabled() const { return timerEnabled_; }
+    void SetHandlers(const WindowHandlers& handlers) { handlers_ = handlers; }
+
+protected:
+    // Runs the timer handler if a tick is due. Called by the event pumps.
+    void RunDueTimer();
+    // Milliseconds until the next tick (a large number when disabled).
+    double MsUntilTick();
+    void RunUnload();
+
+    WindowHandlers handlers_;
+
+private:
+    bool timerEnabled_ = false;
+    double timerDue_ = 0;
+};
+
+Host& TheHost();
+void UseHost(Host* host);
+
+}  // namespace M_Function

@@ -1,0 +1,68 @@
+#pragma once
+// Platform utilities the game calls: waiting, key polling, the program directory, music,
+// wave effects, the music timer, random numbers, the input dialog and ending the program.
+// Everything goes through the current host (platform/host.h), so the same game code runs
+// on the SDL host and on the scripted host of the tests.
+#include <cstdint>
+#include <string>
+
+namespace M_Function {
+
+// Virtual-key codes of the keys the game polls.
+constexpr int VK_SHIFT = 16;
+constexpr int VK_CONTROL = 17;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+
+// Nonzero when the key is down now or went down since the previous poll of it.
+int16_t GetAsyncKeyState(int vk);
+inline bool KeyDown(int vk) { return GetAsyncKeyState(vk) != 0; }
+
+// At least ms milliseconds pass while the window's events are handled; 0 or less returns
+// at once and handles nothing.
+void Wait(int32_t ms);
+// One pass of the window's event pump.
+void DoEvents();
+// About a millisecond without handling events: the pause of loops that only poll keys.
+void PauseBriefly();
+// Shows the window's image now.
+void RefreshWindow();
+
+// The program directory with exactly one trailing separator.
+std::string AppDir();
+// AppDir, the asset folder and a file name, with this platform's separator.
+std::string AssetPath(const std::string& file);
+
+// Empty path: stop and close the music. Otherwise stop, close, open and play it from the start.
+void PlayMidi(const std::string& path);
+// Mode 0 loops, above 0 plays once in the background, below 0 plays once and returns after.
+void PlayWave(const std::string& path, int16_t mode);
+
+// The music device's mode query: 0 with the mode text in reply (at most 15 characters,
+// "stopped" once the piece has ended), or 263 when nothing is open.
+constexpr int kInvalidDeviceName = 263;
+int QueryMusicMode(std::string& reply);
+
+// The window timer BGM_Check (interval 1000 ms) and its tick handler.
+constexpr int kBGMCheckInterval = 1000;
+void SetBGMCheckEnabled(bool enabled);
+bool BGMCheckEnabled();
+void BGM_Check_Timer();
+
+// Uniform in [0, 1).
+double Rnd();
+void Randomize();                 // seed from the clock
+void RandomizeWith(uint64_t seed);
+
+// The modal input dialog. Cancel gives an empty answer.
+std::string InputBox(const std::string& prompt, const std::string& title,
+                     const std::string& defaultAnswer);
+
+// Ends the program at once (shuts the platform down first).
+[[noreturn]] void EndProgram();
+
+}  // namespace M_Function
