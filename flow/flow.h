@@ -9,6 +9,7 @@ extern const char* const kVersionText;  // "1.02"
 extern std::string SecretCode;          // opens the extra area
 
 [[noreturn]] void Main();
+void BuildSecretCode();
 void InitPlayfield();
 void Form_Unload(int16_t& Cancel);
 

@@ -3,6 +3,7 @@
 // game keeps per surface. The window's client image and every hidden picture are one.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Module1 {
@@ -12,6 +13,9 @@ constexpr uint32_t RGB(int r, int g, int b) {
 }
 
 struct Surface {
+    Surface() = default;
+    explicit Surface(std::string surfaceName) : name(std::move(surfaceName)) {}
+
     std::string name;             // for logs and messages
     int width = 0;
     int height = 0;

@@ -85,10 +85,16 @@ public:
     void SetHandlers(const WindowHandlers& handlers) { handlers_ = handlers; }
 
 protected:
+    virtual void OnTimerChanged(bool /*enabled*/) {}
+
+public:
+
+protected:
     // Runs the timer handler if a tick is due. Called by the event pumps.
     void RunDueTimer();
     // Milliseconds until the next tick (a large number when disabled).
     double MsUntilTick();
+    // The close request: runs the unload handler, which ends the program.
     void RunUnload();
 
     WindowHandlers handlers_;

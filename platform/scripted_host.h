@@ -3,6 +3,7 @@
 // waits, keys are scripted on that clock, the window close can be scheduled, ending the
 // program throws, and every music, sound, timer and text command is logged with its time.
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -81,6 +82,9 @@ public:
     uint64_t ClockSeed() override { return 12345; }
     [[noreturn]] void EndProgram(int status) override;
     [[noreturn]] void Fatal(const std::string& message) override;
+
+protected:
+    void OnTimerChanged(bool enabled) override;
 
 private:
     struct Scheduled {

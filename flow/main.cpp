@@ -1,0 +1,81 @@
+// Start-up: the window and its surfaces, the tables and the secret code, then the title
+// and a game, one after the other, for as long as the program runs.
+#include <cstdint>
+#include <string>
+
+#include "flow/flow.h"
+#include "gfx/surfaces.h"
+#include "platform/host.h"
+#include "platform/m_function.h"
+#include "rules/world_state.h"
+#include "tables/tables.h"
+
+namespace Module1 {
+
+const char* const kVersionText = "1.02";
+std::string SecretCode;
+
+namespace {
+
+// Character codes of the code that opens the extra area: "ZX50GATE".
+constexpr int kSecretCodeChars[8] = {90, 88, 53, 48, 71, 65, 84, 69};
+
+void OnUnload() {
+    int16_t cancel = 0;
+    Form_Unload(cancel);
+}
+
+}  // namespace
+
+void BuildSecretCode() {
+    SecretCode.clear();
+    for (int code : kSecretCodeChars) SecretCode += char(code);
+}
+
+void InitPlayfield() {
+    FillBox(PicBG, 0, 0, kFieldWidth, kFieldHeight, RGB(0, 0, 0));
+    ShotMax = 2;
+}
+
+void Form_Unload(int16_t& /*Cancel*/) {
+    // Unloading is never refused.
+    M_Function::PlayMidi("");
+    M_Function::EndProgram();
+}
+
+void Main() {
+    M_Function::Randomize();
+
+    // The window's handlers run only from the event pump.
+    M_Function::TheHost().SetHandlers({&OnUnload, &M_Function::BGM_Check_Timer});
+    M_Function::SetBGMCheckEnabled(false);
+    const std::string caption = std::string("ZANDORAX Ver") + kVersionText;
+    frmMain.Resize(kFieldWidth, kFieldHeight);
+
+    picBack.Resize(256, 384);
+    picChip.Resize(96, 448);
+    picMask.Resize(96, 448);
+    PicBG.Resize(256, 384);
+    picTitle.Resize(224, 112);
+    picBack.FontSize = 12;
+    LoadBuiltInPictures();
+
+    BuildGuardianNames();
+    BuildMusicFiles();
+    BuildBackdropFiles();
+    BuildAreaTable();
+
+    BuildSecretCode();
+
+    M_Function::TheHost().ShowWindow(caption, kFieldWidth, kFieldHeight);
+    AreaNo = 0;
+    InitPlayfield();
+
+    for (;;) {
+        RunTitle();
+        RunGame();
+        M_Function::DoEvents();
+    }
+}
+
+}  // namespace Module1

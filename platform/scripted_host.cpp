@@ -1,0 +1,211 @@
+// The scripted host: the game on a virtual clock, for tests and the simulator.
+#include "platform/scripted_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/surfaces.h"
+
+namespace M_Function {
+
+std::string BaseName(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+ScriptedHost::ScriptedHost() = default;
+
+void ScriptedHost::Log(const std::string& what) { log.push_back({now_, what}); }
+
+std::vector<ScriptedHost::LogEntry> ScriptedHost::LogWith(const std::string& prefix) const {
+    std::vector<LogEntry> out;
+    for (const auto& e : log) {
+        if (e.what.compare(0, prefix.size(), prefix) == 0) out.push_back(e);
+    }
+    return out;
+}
+
+void ScriptedHost::ScheduleKey(double t, int vk, bool down) {
+    Scheduled s{t, vk, down};
+    auto at = std::upper_bound(schedule_.begin(), schedule_.end(), s,
+                               [](const Scheduled& a, const Scheduled& b) { return a.t < b.t; });
+    schedule_.insert(at, s);
+}
+
+void ScriptedHost::ScheduleClose(double t) { ScheduleKey(t, -1, true); }
+
+void ScriptedHost::SetKey(int vk, bool down) {
+    if (down && !held_[vk]) latched_[vk] = true;
+    held_[vk] = down;
+}
+
+void ScriptedHost::QueueAnswer(const std::string& answer) { answers_.push_back(answer); }
+
+void ScriptedHost::SetPieceLength(const std::string& fileName, double ms) { pieceLength_[fileName] = ms; }
+
+void ScriptedHost::SetMissingFile(const std::string& fileName) { missing_.insert(fileName); }
+
+void ScriptedHost::ApplyScheduled(bool includeClose) {
+    size_t i = 0;
+    while (i < schedule_.size() && schedule_[i].t <= now_) {
+        const Scheduled s = schedule_[i];
+        if (s.vk < 0) {
+            if (!includeClose) {
+                ++i;
+                continue;
+            }
+            closePending_ = true;
+        } else {
+            SetKey(s.vk, s.down);
+        }
+        schedule_.erase(schedule_.begin() + long(i));
+    }
+}
+
+double ScriptedHost::NextScheduled() const {
+    return schedule_.empty() ? 1e18 : schedule_.front().t;
+}
+
+void ScriptedHost::PumpEvents() {
+    ApplyScheduled(true);
+    if (closePending_) {
+        closePending_ = false;
+        Log("unload");
+        RunUnload();
+    }
+    RunDueTimer();
+    if (Module1::frmMain.changed) Present();
+}
+
+void ScriptedHost::WaitMs(int32_t ms) {
+    if (beforeWait) beforeWait(*this);
+    const double deadline = now_ + ms;
+    PumpEvents();
+    // Jump from one scheduled thing to the next: keys, the close, timer ticks.
+    while (now_ < deadline) {
+        double next = std::min(deadline, NextScheduled());
+        const double tick = now_ + MsUntilTick();
+        next = std::min(next, tick);
+        now_ = std::max(now_, next);
+        PumpEvents();
+    }
+}
+
+void ScriptedHost::PauseBriefly() {
+    now_ += 1;
+    ApplyScheduled(false);
+}
+
+int16_t ScriptedHost::KeyState(int vk) {
+    ApplyScheduled(false);
+    const bool held = held_[vk];
+    const bool latched = latched_[vk];
+    latched_[vk] = false;
+    if (held) return int16_t(0x8000);
+    return latched ? 1 : 0;
+}
+
+void ScriptedHost::ShowWindow(const std::string& text, int, int) {
+    caption = text;
+    windowShown = true;
+    Log("show " + text);
+}
+
+void ScriptedHost::Present() {
+    Module1::frmMain.changed = false;
+    ++presents;
+}
+
+void ScriptedHost::Refresh() { Present(); }
+
+bool ScriptedHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+    Log("picture " + BaseName(path));
+    if (missing_.count(BaseName(path))) {
+        error = "file not found";
+        return false;
+    }
+    // A quiet stand-in backdrop: a dark vertical gradient keyed to the file name.
+    const uint32_t tint = uint32_t(std::hash<std::string>{}(BaseName(path)) & 0x3F3F3F);
+    for (int y = 0; y < dst.height; ++y) {
+        for (int x = 0; x < dst.width; ++x) {
+            dst.Pixel(x, y) = tint + Module1::RGB(0, 0, y / 8);
+        }
+    }
+    dst.changed = true;
+    return true;
+}
+
+bool ScriptedHost::RasterText(const std::string& text, int points, TextMask& out) {
+    if (rasteriser_) return rasteriser_->Raster(text, points, out);
+    // Without a font only the line advance matters.
+    out = TextMask{};
+    out.lineHeight = int(std::lround(points * 96.0 / 72.0));
+    return false;
+}
+
+void ScriptedHost::NoteText(const Module1::Surface& s, int x, int y, const std::string& text) {
+    texts.push_back({now_, s.name, x, y, s.ForeColor, s.FontSize, text});
+}
+
+void ScriptedHost::MusicStop() {
+    Log("midi stop");
+    musicPlaying_ = false;
+}
+
+void ScriptedHost::MusicClose() {
+    Log("midi close");
+    musicOpen_ = false;
+    musicPlaying_ = false;
+}
+
+bool ScriptedHost::MusicOpen(const std::string& path) {
+    Log("midi open " + path);
+    const std::string name = BaseName(path);
+    if (missing_.count(name)) return false;
+    musicOpen_ = true;
+    musicPlaying_ = false;
+    auto it = pieceLength_.find(name);
+    musicLength_ = it == pieceLength_.end() ? 60000 : it->second;
+    return true;
+}
+
+void ScriptedHost::MusicPlayFromStart() {
+    Log("midi play");
+    if (!musicOpen_) return;
+    musicPlaying_ = true;
+    musicStarted_ = now_;
+}
+
+int ScriptedHost::MusicMode(std::string& mode) {
+    if (!musicOpen_) return 263;
+    mode = (musicPlaying_ && now_ - musicStarted_ < musicLength_) ? "playing" : "stopped";
+    return 0;
+}
+
+void ScriptedHost::OnTimerChanged(bool enabled) { Log(enabled ? "timer on" : "timer off"); }
+
+void ScriptedHost::WavePlay(const std::string& path, int16_t mode) {
+    Log("wave " + BaseName(path) + " " + std::to_string(mode));
+}
+
+std::string ScriptedHost::InputBox(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultAnswer) {
+    Log("input " + title + ": " + prompt + " [" + defaultAnswer + "]");
+    PumpEvents();
+    if (answers_.empty()) return defaultAnswer;
+    std::string answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+}
+
+void ScriptedHost::EndProgram(int status) {
+    Log("end " + std::to_string(status));
+    throw ProgramEnded{status};
+}
+
+void ScriptedHost::Fatal(const std::string& message) {
+    Log("fatal " + message);
+    throw ProgramFailed{message};
+}
+
+}  // namespace M_Function

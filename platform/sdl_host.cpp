@@ -1,0 +1,263 @@
+// The real host on SDL2: one window that shows the game's client image, an event pump
+// that sleeps instead of spinning, key polling with a press latch, pictures, fonts, sound.
+#include "platform/sdl_host.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "gfx/surfaces.h"
+#include "platform/m_function.h"
+#include "platform/sdl_font.h"
+
+namespace M_Function {
+
+namespace {
+
+// The game's virtual-key codes for a physical key, or 0.
+int VirtualKeyOf(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+        case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+        case SDL_SCANCODE_SPACE: return VK_SPACE;
+        case SDL_SCANCODE_LEFT: return VK_LEFT;
+        case SDL_SCANCODE_UP: return VK_UP;
+        case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+        case SDL_SCANCODE_DOWN: return VK_DOWN;
+        default: return 0;
+    }
+}
+
+bool Held(const Uint8* keys, int vk) {
+    switch (vk) {
+        case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+        case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        case VK_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
+        case VK_SPACE: return keys[SDL_SCANCODE_SPACE];
+        case VK_LEFT: return keys[SDL_SCANCODE_LEFT];
+        case VK_UP: return keys[SDL_SCANCODE_UP];
+        case VK_RIGHT: return keys[SDL_SCANCODE_RIGHT];
+        case VK_DOWN: return keys[SDL_SCANCODE_DOWN];
+        default: return false;
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost() : font_(std::make_unique<SdlFont>()) {}
+
+SdlHost::~SdlHost() {
+    if (!started_) return;
+    audio_.Shutdown();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    font_.reset();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlHost::Start() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "zandorax: cannot open the display: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    started_ = true;
+    perfFreq_ = SDL_GetPerformanceFrequency();
+    perfStart_ = SDL_GetPerformanceCounter();
+    IMG_Init(IMG_INIT_JPG);
+    std::string error;
+    if (!font_->Init(error)) Fatal(error);
+    // No sound card is no reason to stop: the game plays on silently.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_.Open();
+    SDL_AddEventWatch(&SdlHost::WatchKeys, this);
+}
+
+int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
+    // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
+    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+        const int vk = VirtualKeyOf(e->key.keysym.scancode);
+        if (vk) static_cast<SdlHost*>(self)->latched_[size_t(vk)] = true;
+    }
+    return 1;
+}
+
+double SdlHost::NowMs() {
+    return double(SDL_GetPerformanceCounter() - perfStart_) * 1000.0 / double(perfFreq_);
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        RunUnload();
+    } else if (e.type == SDL_WINDOWEVENT && window_ && e.window.windowID == SDL_GetWindowID(window_)) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            RunUnload();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            Present();
+        }
+    }
+}
+
+void SdlHost::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    ServiceGameWindow();
+}
+
+void SdlHost::ServiceGameWindow() {
+    RunDueTimer();
+    if (Module1::frmMain.changed) Present();
+}
+
+void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
+
+Uint32 SdlHost::GameWindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+void SdlHost::WaitMs(int32_t ms) {
+    const double deadline = NowMs() + ms;
+    PumpEvents();
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (remaining <= 0) break;
+        // Sleep until an event, the next timer tick or the deadline; rounding the timeout
+        // up keeps the wait from ending early.
+        const double sleep = std::max(0.0, std::min(remaining, MsUntilTick()));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(std::ceil(sleep)))) HandleEvent(e);
+        PumpEvents();
+    }
+}
+
+void SdlHost::PauseBriefly() { SDL_Delay(1); }
+
+int16_t SdlHost::KeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    SDL_PumpEvents();
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const bool latched = latched_[size_t(vk)];
+    latched_[size_t(vk)] = false;
+    if (Held(keys, vk)) return int16_t(-32768);
+    return latched ? 1 : 0;
+}
+
+void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
+    if (!window_) {
+        // Fixed single border: not resizable, so no maximise either.
+        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_HIDDEN);
+        if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+        SDL_RenderSetLogicalSize(renderer_, w, h);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+    }
+    SDL_SetWindowTitle(window_, caption.c_str());
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    Present();
+}
+
+void SdlHost::Present() {
+    if (!renderer_) return;
+    const Module1::Surface& img = Module1::frmMain;
+    if (img.width > 0 && img.height > 0) {
+        SDL_UpdateTexture(texture_, nullptr, img.pixels.data(), img.width * 4);
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    Module1::frmMain.changed = false;
+}
+
+void SdlHost::Refresh() { Present(); }
+
+std::string SdlHost::ProgramDir() {
+    std::string dir = ".";
+    if (char* base = SDL_GetBasePath()) {
+        dir = base;
+        SDL_free(base);
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+bool SdlHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb) {
+        error = SDL_GetError();
+        return false;
+    }
+    // 1:1 from the top left; what a smaller picture leaves uncovered is black.
+    std::fill(dst.pixels.begin(), dst.pixels.end(), 0u);
+    const int w = std::min(rgb->w, dst.width);
+    const int h = std::min(rgb->h, dst.height);
+    SDL_LockSurface(rgb);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
+        for (int x = 0; x < w; ++x) dst.Pixel(x, y) = row[x] & 0x00FFFFFFu;
+    }
+    SDL_UnlockSurface(rgb);
+    SDL_FreeSurface(rgb);
+    dst.changed = true;
+    return true;
+}
+
+bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
+    return font_->Raster(text, points, out);
+}
+
+void SdlHost::MusicStop() { audio_.MusicStop(); }
+void SdlHost::MusicClose() { audio_.MusicClose(); }
+bool SdlHost::MusicOpen(const std::string& path) { return audio_.MusicOpen(path); }
+void SdlHost::MusicPlayFromStart() { audio_.MusicPlayFromStart(); }
+int SdlHost::MusicMode(std::string& mode) { return audio_.MusicMode(mode); }
+void SdlHost::WavePlay(const std::string& path, int16_t mode) { audio_.WavePlay(path, mode); }
+
+uint64_t SdlHost::ClockSeed() {
+    return uint64_t(std::time(nullptr)) ^ (SDL_GetPerformanceCounter() << 1);
+}
+
+void SdlHost::EndProgram(int status) {
+    SDL_DelEventWatch(&SdlHost::WatchKeys, this);
+    audio_.Shutdown();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    font_.reset();
+    IMG_Quit();
+    SDL_Quit();
+    started_ = false;
+    std::exit(status);
+}
+
+void SdlHost::Fatal(const std::string& message) {
+    std::fprintf(stderr, "zandorax: %s\n", message.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", message.c_str(), window_);
+    if (started_) {
+        audio_.Shutdown();
+        SDL_Quit();
+        started_ = false;
+    }
+    std::exit(1);
+}
+
+}  // namespace M_Function

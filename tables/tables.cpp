@@ -1,0 +1,107 @@
+// The guardian tables and the 51 area records, and their decoding at each area start.
+#include "tables/tables.h"
+
+#include <string>
+
+#include "gfx/surfaces.h"
+#include "platform/host.h"
+#include "platform/m_function.h"
+#include "rules/world_state.h"
+
+namespace Module1 {
+
+std::string GuardianNames[kGuardianEntries];
+std::string MusicFiles[kGuardianEntries];
+std::string BackdropFiles[kGuardianEntries];
+std::string AreaTable[kAreaEntries];
+
+void BuildGuardianNames() {
+    static const char* const kNames[kGuardianEntries] = {
+        "UKNOWN", "LAWAQUAR", "ROYSEEK", "SHOGARLA", "SAWAMY", "SAWAMY", "LAWSAKKY",
+        "TLOOGA", "MOOTOO", "DAWART", "FETCHARNO", "ARIMO", "ADC-723", "SS-98"};
+    for (int i = 0; i < kGuardianEntries; ++i) GuardianNames[i] = kNames[i];
+}
+
+void BuildMusicFiles() {
+    static const char* const kFiles[kGuardianEntries] = {
+        "bgm1.mid", "bgm1.mid", "bgm1.mid", "bgm2.mid", "bgm2.mid", "bgm2.mid", "bgm3.mid",
+        "bgm3.mid", "bgm4.mid", "bgm4.mid", "bgm5.mid", "bgm5.mid", "bgm7.mid", "bgm7.mid"};
+    for (int i = 0; i < kGuardianEntries; ++i) MusicFiles[i] = kFiles[i];
+}
+
+void BuildBackdropFiles() {
+    static const char* const kFiles[kGuardianEntries] = {
+        "bg01.jpg", "bg01.jpg", "bg01.jpg", "bg02.jpg", "bg02.jpg", "bg02.jpg", "bg03.jpg",
+        "bg03.jpg", "bg04.jpg", "bg04.jpg", "bg05.jpg", "bg05.jpg", "bg05.jpg", "bg05.jpg"};
+    for (int i = 0; i < kGuardianEntries; ++i) BackdropFiles[i] = kFiles[i];
+}
+
+void BuildAreaTable() {
+    // hits(3) dx code(1) dy code(1) movement(2) shot pattern(2) highest bullet slot(1) interval(2)
+    static const char* const kRecords[kAreaEntries] = {
+        "030320000509", "030320000507", "030120000505", "030320001509", "040120001506",
+        "030320001508", "030320002409", "030120002405", "030320002805", "040320003406",
+        "025320300502", "020320005809", "020320005805", "020320006813", "030320006808",
+        "030120003309", "030320003406", "030320004309", "030120004406", "025330404329",
+        "030120000402", "030330202410", "030120305505", "025320003506", "035320004506",
+        "030320000506", "030320007219", "030420007214", "030330107219", "030320108124",
+        "030320300305", "030120000402", "030120300502", "030320000502", "030120300602",
+        "030320201312", "030320201410", "030120200510", "030320006515", "030120306510",
+        "030330102502", "030330102702", "030330102902", "030330102701", "030330102901",
+        "030330102905", "030130404419", "030120107519", "030320001203", "030320008202",
+        "050330206808"};
+    for (int i = 0; i < kAreaEntries; ++i) AreaTable[i] = kRecords[i];
+}
+
+int GuardianForArea(int area) {
+    if (area >= 0 && area <= 4) return 1;
+    if (area >= 5 && area <= 9) return 2;
+    if (area >= 10 && area <= 14) return 3;
+    if (area >= 15 && area <= 18) return 4;
+    if (area == 19) return 5;
+    if (area >= 20 && area <= 24) return 6;
+    if (area >= 25 && area <= 29) return 7;
+    if (area >= 30 && area <= 34) return 8;
+    if (area >= 35 && area <= 39) return 9;
+    if (area >= 40 && area <= 44) return 10;
+    if (area >= 45 && area <= 49) return 11;
+    if (area == 50) return 12;
+    if (area == 51) return 13;
+    return 0;
+}
+
+namespace {
+
+// The value of a fixed-width field of digits, positions counted from 1.
+double Field(const std::string& record, size_t position, size_t width) {
+    double value = 0;
+    for (size_t i = position - 1; i < position - 1 + width && i < record.size(); ++i) {
+        value = value * 10 + (record[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+void LoadAreaParams() {
+    if (AreaNo > 50) AreaNo = 0;
+    GuardianNo = Int(GuardianForArea(AreaNo));
+    // Only a negative area could miss the table; the area-0 record stands in for it.
+    const std::string& record = AreaTable[(AreaNo >= 0 && AreaNo < kAreaEntries) ? AreaNo : 0];
+    GuardianHP = CInt(Field(record, 1, 3));
+    ActorDX[1] = CInt((Field(record, 4, 1) - 2) * 16);
+    ActorDY[1] = CInt((Field(record, 5, 1) - 2) * 8);
+    MovePattern = CInt(Field(record, 6, 2));
+    ShotPattern = CInt(Field(record, 8, 2));
+    BulletMax = CInt(Field(record, 10, 1));
+    FireInterval = CInt(Field(record, 11, 2));
+
+    // Read afresh at every area start: the backdrop is never cached.
+    const std::string path = M_Function::AssetPath(BackdropFiles[GuardianNo]);
+    std::string error;
+    if (!M_Function::TheHost().LoadPicture(path, PicBG, error)) {
+        M_Function::TheHost().Fatal("Cannot load the backdrop picture " + path + ": " + error);
+    }
+}
+
+}  // namespace Module1
