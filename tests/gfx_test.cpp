@@ -147,8 +147,11 @@ TEST_F(FrameTest, TheEndOfPlayShowsTheExplosionAndFreezesTheActors) {
         EXPECT_EQ(ActorX[1], 112) << state;
         EXPECT_EQ(BulletY[0], 56) << state;  // bullets move whatever the state
         EXPECT_EQ(host.presents, presents + (state == kPreparing ? 0 : 1));
-        if (state == kAreaClear) EXPECT_TRUE(CellDrawnAt(64, 0, 112, 64));
-        if (state == kShipDestroyed) EXPECT_TRUE(CellDrawnAt(64, 0, 112, 320));
+        if (state == kAreaClear) {
+            EXPECT_TRUE(CellDrawnAt(64, 0, 112, 64));
+        } else if (state == kShipDestroyed) {
+            EXPECT_TRUE(CellDrawnAt(64, 0, 112, 320));
+        }
     }
     ResetArea();
     ActorDX[0] = 16;
@@ -205,7 +208,9 @@ TEST(TextPixelsTest, ReadyGoOverReadyKeepsTheFirstLettersAndErasesNothing) {
     Print(frmMain, "READY GO!");
     int added = 0;
     for (size_t i = 0; i < ready.size(); ++i) {
-        if (ready[i] != 0) ASSERT_EQ(frmMain.pixels[i], ready[i]);  // nothing erased
+        if (ready[i] != 0) {
+            ASSERT_EQ(frmMain.pixels[i], ready[i]);  // nothing erased
+        }
         added += ready[i] == 0 && frmMain.pixels[i] != 0;
     }
     EXPECT_GT(added, 50);

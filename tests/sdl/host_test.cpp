@@ -1,0 +1,128 @@
+// The SDL host on a real X server: the game window, real waits, the window timer, the close
+// request and key polling.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "gfx/surfaces.h"
+#include "platform/m_function.h"
+#include "platform/sdl_host.h"
+#include "tests/sdl/x11_driver.h"
+
+namespace {
+
+using namespace M_Function;
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+const std::string kCaption = "ZANDORAX Ver1.02";
+
+TEST(GameWindowTest, HasItsCaptionAFixedPlayfieldSizedClientAndClosesCleanly) {
+    X11Driver::Display x;
+    ASSERT_TRUE(x.ok()) << "no X display";
+    X11Driver::Child game;
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-window-test.err"));
+    const Window w = x.Find(kCaption, 10000);
+    ASSERT_NE(w, 0u) << "no window captioned " << kCaption << "; stderr: " << game.Stderr();
+    EXPECT_EQ(x.Name(w), kCaption);
+    EXPECT_EQ(x.ClientSize(w), std::make_pair(256, 384));
+    EXPECT_TRUE(x.FixedSize(w));
+    x.RequestClose(w);
+    const auto status = game.WaitExit(5000);
+    ASSERT_TRUE(status.has_value()) << "the game did not end on the close request";
+    EXPECT_EQ(*status, 0) << game.Stderr();
+}
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        host_ = new SdlHost();
+        UseHost(host_);
+        host_->Start();
+        Module1::frmMain.Resize(256, 384);
+        host_->ShowWindow("SDL host test", 256, 384);
+    }
+    static void TearDownTestSuite() {
+        UseHost(nullptr);
+        delete host_;
+        host_ = nullptr;
+    }
+    static SdlHost* host_;
+};
+SdlHost* SdlHostTest::host_ = nullptr;
+
+TEST_F(SdlHostTest, WaitLastsAtLeastItsTimeAndZeroReturnsAtOnce) {
+    auto t = Clock::now();
+    Wait(0);
+    Wait(-3);
+    EXPECT_LT(MsSince(t), 5);
+    for (int ms : {1, 25, 70}) {
+        t = Clock::now();
+        Wait(ms);
+        const double took = MsSince(t);
+        EXPECT_GE(took, ms);
+        EXPECT_LT(took, ms + 250) << "a wait of " << ms << " ms overran badly";
+    }
+}
+
+double gTickAt = -1;
+
+TEST_F(SdlHostTest, TheTimerTicksOneIntervalAfterItIsEnabled) {
+    gTickAt = -1;
+    host_->SetHandlers({nullptr, [] {
+                            if (gTickAt < 0) gTickAt = TheHost().NowMs();
+                        }});
+    const double enabledAt = host_->NowMs();
+    SetBGMCheckEnabled(true);
+    Wait(1300);
+    SetBGMCheckEnabled(false);
+    host_->SetHandlers({});
+    ASSERT_GE(gTickAt, 0) << "no tick";
+    EXPECT_GE(gTickAt - enabledAt, 1000);
+    EXPECT_LT(gTickAt - enabledAt, 1200);
+}
+
+TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+    X11Driver::Display x;
+    const Window w = x.Find("SDL host test", 3000);
+    ASSERT_NE(w, 0u);
+    x.Focus(w);
+    Wait(100);
+    KeyDown(VK_SPACE);  // clear any earlier press
+    X11Driver::Run("xdotool key space");
+    Wait(100);  // the tap is over before the poll
+    EXPECT_TRUE(KeyDown(VK_SPACE));
+    EXPECT_FALSE(KeyDown(VK_SPACE));
+}
+
+TEST(SdlHostCloseTest, ACloseDuringALongWaitEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SdlHost host;
+            UseHost(&host);
+            host.Start();
+            Module1::frmMain.Resize(256, 384);
+            host.ShowWindow("close test", 256, 384);
+            host.SetHandlers({[] { TheHost().EndProgram(0); }, nullptr});
+            SDL_AddTimer(
+                300,
+                [](Uint32, void*) -> Uint32 {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                    return 0;
+                },
+                nullptr);
+            const auto t = Clock::now();
+            Wait(60000);
+            std::fprintf(stderr, "wait outlived the close after %.0f ms\n", MsSince(t));
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#pragma once
+// Drives the real program from outside, as a player's desktop would: starts it, finds its
+// windows, reads their geometry and sends the window manager's close message.
+#include <fcntl.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace X11Driver {
+
+inline std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A child process with stderr captured to a file.
+struct Child {
+    pid_t pid = -1;
+    std::string stderrPath;
+
+    bool Start(const std::vector<std::string>& argv, const std::string& errFile) {
+        stderrPath = errFile;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0;
+    }
+    // The exit status, or nothing if it is still running after timeoutMs.
+    std::optional<int> WaitExit(int timeoutMs) {
+        for (int waited = 0; waited <= timeoutMs; waited += 20) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+    std::string Stderr() const { return Run("cat '" + stderrPath + "'"); }
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+class Display {
+public:
+    Display() : d_(XOpenDisplay(nullptr)) {}
+    ~Display() {
+        if (d_) XCloseDisplay(d_);
+    }
+    bool ok() const { return d_ != nullptr; }
+
+    // The first top-level window whose name is exactly name, waiting up to timeoutMs.
+    Window Find(const std::string& name, int timeoutMs) {
+        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+            if (Window w = Search(DefaultRootWindow(d_), name)) return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    std::string Name(Window w) {
+        char* name = nullptr;
+        std::string out;
+        if (XFetchName(d_, w, &name) && name) {
+            out = name;
+            XFree(name);
+        }
+        return out;
+    }
+    std::pair<int, int> ClientSize(Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(d_, w, &a);
+        return {a.width, a.height};
+    }
+    // Minimum and maximum size hints equal: the user cannot resize (or maximise) it.
+    bool FixedSize(Window w) {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(d_, w, &hints, &supplied)) return false;
+        return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+               hints.min_height == hints.max_height;
+    }
+    // What the window manager sends when the player clicks the close box.
+    void RequestClose(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(d_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d_, w, False, NoEventMask, &e);
+        XFlush(d_);
+    }
+    void Focus(Window w) {
+        XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+        XFlush(d_);
+    }
+
+private:
+    Window Search(Window parent, const std::string& name) {
+        Window root = 0, up = 0;
+        Window* kids = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        if (!XQueryTree(d_, parent, &root, &up, &kids, &n)) return 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            if (Name(kids[i]) == name) {
+                XWindowAttributes a{};
+                XGetWindowAttributes(d_, kids[i], &a);
+                if (a.map_state == IsViewable) found = kids[i];
+            }
+            if (!found) found = Search(kids[i], name);
+        }
+        if (kids) XFree(kids);
+        return found;
+    }
+    ::Display* d_;
+};
+
+}  // namespace X11Driver
