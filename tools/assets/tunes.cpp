@@ -2,7 +2,6 @@
 // loops, so it must be long enough not to wear and short enough to come round; the ending
 // plays once while the credits roll.
 #include <cstdio>
-#include <fstream>
 
 #include "tools/assets/assets.h"
 #include "tools/assets/midi_writer.h"
@@ -28,7 +27,6 @@ bool WriteTunes(const std::string& sourceDir, const std::string& outDir) {
     for (const auto& f : kTuneFiles) {
         const std::string source = sourceDir + "/tunes/" + f.name + ".txt";
         std::string text;
-        if (!std::ifstream(source)) continue;  // still being written
         if (!Tunes::LoadText(source, text)) {
             ok = false;
             continue;
