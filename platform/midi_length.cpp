@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace M_Function {
@@ -160,9 +159,8 @@ std::optional<double> MidiLengthMs(const uint8_t* data, size_t size) {
     // Chunks of other kinds are skipped; trailing bytes too short for a chunk are ignored.
     while (found < tracks && file.Left() >= 8) {
         const bool isTrack = file.Tag("MTrk");
-        if (!isTrack) file.Skip(4);
-        uint32_t len;
-        file.BigEndian(4, len);
+        uint32_t len = 0;
+        if ((!isTrack && !file.Skip(4)) || !file.BigEndian(4, len)) return std::nullopt;
         const uint8_t* body = file.Here();
         if (!file.Skip(len)) return std::nullopt;  // cut short
         if (!isTrack) continue;
@@ -175,16 +173,26 @@ std::optional<double> MidiLengthMs(const uint8_t* data, size_t size) {
     return TicksToMs(endTick, tempos, static_cast<uint16_t>(division));
 }
 
-std::optional<double> MidiFileLengthMs(const std::string& path) {
+bool LoadMidiFile(const std::string& path, std::vector<uint8_t>& bytes, double& ms) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<uint64_t>(size) > kMaxFileSize) return std::nullopt;
+    if (size <= 0 || static_cast<uint64_t>(size) > kMaxFileSize) return false;
     in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return MidiLengthMs(bytes.data(), bytes.size());
+    bytes.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    const std::optional<double> length = MidiLengthMs(bytes.data(), bytes.size());
+    if (!length) return false;
+    ms = *length;
+    return true;
+}
+
+std::optional<double> MidiFileLengthMs(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    double ms = 0;
+    if (!LoadMidiFile(path, bytes, ms)) return std::nullopt;
+    return ms;
 }
 
 }  // namespace M_Function

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace M_Function {
 
 // Milliseconds from the first tick to the latest event of any track (tracks play
 // together, as the synthesiser plays them, whatever the file's format says).
 std::optional<double> MidiLengthMs(const uint8_t* data, size_t size);
+// Reads a MIDI file whole and measures it; false when it cannot be read or is not one.
+bool LoadMidiFile(const std::string& path, std::vector<uint8_t>& bytes, double& ms);
 // The same for a file; no length when it cannot be read or is not a MIDI file.
 std::optional<double> MidiFileLengthMs(const std::string& path);
 
