@@ -1,0 +1,148 @@
+// zandorax-sheets OUTDIR [DATADIR]: writes the built-in pictures exactly as the game
+// builds them (chip.png, mask.png, title.png) and contact.png for review: both sheets
+// enlarged four times, the logo, and every backdrop with the sprites drawn over it.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "gfx/pictures/art.h"
+#include "gfx/surfaces.h"
+
+namespace {
+
+using Module1::Surface;
+namespace fs = std::filesystem;
+
+constexpr int kSheetZoom = 4;
+constexpr int kSceneZoom = 2;
+constexpr int kGap = 8;
+constexpr int kBackdrops = 5;
+constexpr uint32_t kContactGround = Module1::RGB(64, 64, 72);
+constexpr uint32_t kMissingBackdrop = Module1::RGB(48, 48, 48);
+
+bool SavePng(const Surface& s, const fs::path& path) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!out) return false;
+    for (int y = 0; y < s.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
+        for (int x = 0; x < s.width; ++x) row[x] = s.Pixel(x, y);
+    }
+    const bool ok = IMG_SavePNG(out, path.string().c_str()) == 0;
+    SDL_FreeSurface(out);
+    if (!ok) std::fprintf(stderr, "zandorax-sheets: cannot write %s: %s\n", path.string().c_str(), SDL_GetError());
+    return ok;
+}
+
+// The backdrop as the game shows it: 1:1 from the top left, or a dark grey field if absent.
+Surface LoadBackdrop(const fs::path& path) {
+    Surface bg{"backdrop"};
+    bg.Resize(Module1::kFieldWidth, Module1::kFieldHeight);
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+    if (!rgb) {
+        std::fprintf(stderr, "zandorax-sheets: no backdrop %s, using a grey field\n", path.string().c_str());
+        Module1::FillBox(bg, 0, 0, bg.width, bg.height, kMissingBackdrop);
+    } else {
+        for (int y = 0; y < std::min(bg.height, rgb->h); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
+            for (int x = 0; x < std::min(bg.width, rgb->w); ++x) bg.Pixel(x, y) = row[x] & 0x00FFFFFFu;
+        }
+    }
+    if (rgb) SDL_FreeSurface(rgb);
+    if (loaded) SDL_FreeSurface(loaded);
+    return bg;
+}
+
+void BlitZoomed(const Surface& src, int zoom, Surface& dst, int left, int top) {
+    for (int y = 0; y < src.height * zoom; ++y) {
+        for (int x = 0; x < src.width * zoom; ++x) {
+            const int dx = left + x, dy = top + y;
+            if (dx >= 0 && dy >= 0 && dx < dst.width && dy < dst.height) dst.Pixel(dx, dy) = src.Pixel(x / zoom, y / zoom);
+        }
+    }
+}
+
+void Sprite(Surface& scene, int column, int row, int x, int y) {
+    using namespace Module1;
+    BltMasked(picChip, picMask, column * Art::kCell, row * Art::kCell, Art::kCell, Art::kCell, scene, x, y);
+}
+
+// Every guardian and bullet over the backdrop, with the ship, its shots and explosions,
+// so that each sprite can be judged against each ground.
+Surface Scene(const fs::path& backdrop) {
+    Surface scene = LoadBackdrop(backdrop);
+    for (int k = 1; k <= 13; ++k) {
+        const int i = (k - 1) % 7, line = (k - 1) / 7;
+        Sprite(scene, 0, k, 4 + 36 * i + 18 * line, 30 + 40 * line);
+        Sprite(scene, 1, k, 4 + 36 * i + 18 * line, 130 + 40 * line);
+    }
+    Sprite(scene, 2, 0, 40, 230);
+    Sprite(scene, 1, 0, 112, 220);
+    Sprite(scene, 1, 0, 112, 268);
+    Sprite(scene, 0, 0, 112, 316);
+    Sprite(scene, 0, 2, 180, 260);
+    Sprite(scene, 1, 2, 180, 220);
+    Sprite(scene, 1, 6, 40, 300);
+    return scene;
+}
+
+int Run(const fs::path& outDir, const fs::path& dataDir) {
+    using namespace Module1;
+    picChip.Resize(Art::kSheetWidth, Art::kSheetHeight);
+    picMask.Resize(Art::kSheetWidth, Art::kSheetHeight);
+    picTitle.Resize(Art::kLogoWidth, Art::kLogoHeight);
+    LoadBuiltInPictures();
+    for (const std::string& problem : Art::CheckSheetArt()) std::fprintf(stderr, "zandorax-sheets: %s\n", problem.c_str());
+
+    const int sheetW = Art::kSheetWidth * kSheetZoom, sheetH = Art::kSheetHeight * kSheetZoom;
+    const int sceneW = kFieldWidth * kSceneZoom, sceneH = kFieldHeight * kSceneZoom;
+    const int scenesLeft = 2 * (sheetW + kGap);
+    Surface contact{"contact"};
+    contact.Resize(scenesLeft + 3 * (sceneW + kGap), std::max(sheetH, 2 * (sceneH + kGap)));
+    FillBox(contact, 0, 0, contact.width, contact.height, kContactGround);
+    BlitZoomed(picChip, kSheetZoom, contact, 0, 0);
+    BlitZoomed(picMask, kSheetZoom, contact, sheetW + kGap, 0);
+    for (int b = 0; b < kBackdrops; ++b) {
+        const fs::path file = dataDir / ("bg0" + std::to_string(b + 1) + ".jpg");
+        BlitZoomed(Scene(file), kSceneZoom, contact, scenesLeft + (b % 3) * (sceneW + kGap), (b / 3) * (sceneH + kGap));
+    }
+    BlitZoomed(picTitle, kSceneZoom, contact, scenesLeft + 2 * (sceneW + kGap), sceneH + kGap);
+
+    bool ok = SavePng(picChip, outDir / "chip.png");
+    ok = SavePng(picMask, outDir / "mask.png") && ok;
+    ok = SavePng(picTitle, outDir / "title.png") && ok;
+    ok = SavePng(contact, outDir / "contact.png") && ok;
+    return ok ? 0 : 1;
+}
+
+fs::path DefaultDataDir() {
+    fs::path dir = "data";
+    if (char* base = SDL_GetBasePath()) {
+        dir = fs::path(base) / "data";
+        SDL_free(base);
+    }
+    return dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3 || argv[1][0] == '\0') {
+        std::fprintf(stderr,
+                     "usage: zandorax-sheets OUTDIR [DATADIR]\n"
+                     "  writes chip.png, mask.png, title.png and contact.png into OUTDIR;\n"
+                     "  backdrops are read from DATADIR (default: data/ beside this program)\n");
+        return 2;
+    }
+    const fs::path outDir = argv[1];
+    std::error_code error;
+    fs::create_directories(outDir, error);
+    if (!fs::is_directory(outDir)) {
+        std::fprintf(stderr, "zandorax-sheets: %s is not a directory I can write into\n", argv[1]);
+        return 2;
+    }
+    return Run(outDir, argc == 3 ? fs::path(argv[2]) : DefaultDataDir());
+}
