@@ -47,7 +47,7 @@ const FluidCalls* Fluid() {
 }
 
 // The level the mixer's own MIDI decoder plays at full music volume.
-constexpr float kGain = 1.0f;
+constexpr float kGain = 1.2f;
 // Reverb rings on after the last voice; rendering stops this long after that.
 constexpr int kTailSeconds = 3;
 

@@ -121,10 +121,10 @@ bool SdlAudio::Open() {
     Mix_QuerySpec(&s.rate, &s.format, &s.channels);
     Mix_AllocateChannels(1);
 
-    // The mixer finds the system's General MIDI soundfont by itself but only listens to
-    // SDL_SOUNDFONTS when told.
+    // Opening the mixer sets the system's General MIDI soundfont; SDL_SOUNDFONTS is only
+    // listened to when passed on.
     const char* userFonts = std::getenv("SDL_SOUNDFONTS");
-    Mix_SetSoundFonts(userFonts && *userFonts ? userFonts : nullptr);
+    if (userFonts && *userFonts) Mix_SetSoundFonts(userFonts);
     std::vector<std::string> fonts;
     Mix_EachSoundFont(CollectSoundFont, &fonts);
     s.synth.Start(s.rate, fonts);
@@ -140,6 +140,7 @@ void SdlAudio::Shutdown() {
         for (auto& [path, chunk] : s.effects) Mix_FreeChunk(chunk);
         s.effects.clear();
         Mix_CloseAudio();
+        Mix_SetSoundFonts(nullptr);  // the next open finds the system's soundfont again
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.synth.Shutdown();

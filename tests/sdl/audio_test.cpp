@@ -1,0 +1,322 @@
+// The sound layer on SDL2_mixer's dummy driver, listened to through a post-mix probe:
+// the music device's mode against what is heard, the BGM_Check loop, and the effects.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "platform/m_function.h"
+#include "platform/scripted_host.h"
+#include "platform/sdl_audio.h"
+#include "rules/world_state.h"
+#include "tests/support/midi_fixture.h"
+
+namespace {
+
+using namespace M_Function;
+
+double Now() {
+    return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+
+constexpr int kLoud = 1000;  // a peak above this is a note or an effect, not a tail
+
+// Records the peak of every mixed buffer with the time it was mixed.
+class Probe {
+public:
+    static void SDLCALL Listen(void* self, Uint8* stream, int len) {
+        auto& p = *static_cast<Probe*>(self);
+        const auto* s = reinterpret_cast<const Sint16*>(stream);
+        int peak = 0;
+        for (int i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
+        std::lock_guard<std::mutex> guard(p.lock_);
+        p.blocks_.push_back({Now(), peak});
+    }
+    // The loudest buffer mixed in [from, to).
+    int Peak(double from, double to) {
+        std::lock_guard<std::mutex> guard(lock_);
+        int peak = 0;
+        for (const auto& b : blocks_) {
+            if (b.t >= from && b.t < to) peak = std::max(peak, b.peak);
+        }
+        return peak;
+    }
+    // The time of the first buffer from `from` on whose peak passes the test, or -1.
+    template <class Test>
+    double First(double from, Test test) {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const auto& b : blocks_) {
+            if (b.t >= from && test(b.peak)) return b.t;
+        }
+        return -1;
+    }
+    // Waits up to timeoutMs for such a buffer.
+    template <class Test>
+    double WaitFor(double from, Test test, double timeoutMs) {
+        const double giveUp = Now() + timeoutMs;
+        for (;;) {
+            const double t = First(from, test);
+            if (t >= 0 || Now() > giveUp) return t;
+            SDL_Delay(5);
+        }
+    }
+
+private:
+    struct Block {
+        double t;
+        int peak;
+    };
+    std::mutex lock_;
+    std::vector<Block> blocks_;
+};
+
+bool Loud(int peak) { return peak > kLoud; }
+bool Silent(int peak) { return peak == 0; }
+
+// A 16-bit mono tone of the given length and amplitude.
+void WriteTone(const std::string& path, int ms, int amplitude) {
+    const int rate = 44100, frames = rate * ms / 1000;
+    std::vector<uint8_t> out;
+    auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put(36 + frames * 2, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put(frames * 2, 4);
+    for (int i = 0; i < frames; ++i) {
+        put(uint16_t(int16_t(amplitude * std::sin(2 * M_PI * 440.0 * i / rate))), 2);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
+                                                std::streamsize(out.size()));
+}
+
+// Forwards the music device and the effects to the sound layer; the rest stays scripted.
+class AudioHost : public ScriptedHost {
+public:
+    explicit AudioHost(SdlAudio& audio) : audio_(audio) {}
+    void MusicStop() override { audio_.MusicStop(); }
+    void MusicClose() override { audio_.MusicClose(); }
+    bool MusicOpen(const std::string& path) override { return audio_.MusicOpen(path); }
+    void MusicPlayFromStart() override { audio_.MusicPlayFromStart(); }
+    int MusicMode(std::string& mode) override { return audio_.MusicMode(mode); }
+    void WavePlay(const std::string& path, int16_t mode) override { audio_.WavePlay(path, mode); }
+
+private:
+    SdlAudio& audio_;
+};
+
+class AudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Folders with blanks in their names, as a player's may be.
+        dir_ = ::testing::TempDir() + "zandorax audio test/";
+        std::filesystem::create_directories(dir_);
+        tune_ = dir_ + "short tune.mid";
+        MidiFixture::WriteBytes(tune_, MidiFixture::ShortTune());
+        // A note, 700 ms of rest, a note: a restart from the beginning is heard at once.
+        MidiFixture::Track t;
+        t.Event(0, {0xC0, 0}).Note(0, 60, 288).Note(672, 67, 288).End(192);
+        gapTune_ = dir_ + "gap tune.mid";
+        MidiFixture::WriteBytes(gapTune_, MidiFixture::File(0, 480, {t}));
+        loudWave_ = dir_ + "loud.wav";
+        softWave_ = dir_ + "soft.wav";
+        shortWave_ = dir_ + "short.wav";
+        WriteTone(loudWave_, 500, 12000);
+        WriteTone(softWave_, 500, 4000);
+        WriteTone(shortWave_, 100, 8000);
+    }
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(audio.Open()) << SDL_GetError();
+        Mix_SetPostMix(&Probe::Listen, &probe);
+        UseHost(&host);
+        Module1::EndingMusic = 0;
+    }
+    void TearDown() override {
+        UseHost(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
+        audio.Shutdown();
+        Module1::EndingMusic = 0;
+    }
+    std::string Mode() {
+        std::string mode;
+        return audio.MusicMode(mode) == kInvalidDeviceName ? "263" : mode;
+    }
+    // Polls the mode every 5 ms; the time it first reads `want`, or -1.
+    double WaitForMode(const std::string& want, double timeoutMs) {
+        const double giveUp = Now() + timeoutMs;
+        while (Now() < giveUp) {
+            if (Mode() == want) return Now();
+            SDL_Delay(5);
+        }
+        return -1;
+    }
+
+    static std::string dir_, tune_, gapTune_, loudWave_, softWave_, shortWave_;
+    SdlAudio audio;
+    Probe probe;
+    AudioHost host{audio};
+};
+std::string AudioTest::dir_, AudioTest::tune_, AudioTest::gapTune_, AudioTest::loudWave_,
+    AudioTest::softWave_, AudioTest::shortWave_;
+
+TEST_F(AudioTest, ModeTurnsStoppedWhenThePieceHasPlayedToItsEndAndNotBefore) {
+    EXPECT_EQ(Mode(), "263");
+    ASSERT_TRUE(audio.MusicOpen(tune_));
+    EXPECT_EQ(Mode(), "stopped") << "opened, not yet played";
+    const double start = Now();
+    audio.MusicPlayFromStart();
+    EXPECT_EQ(Mode(), "playing");
+    const double heard = probe.WaitFor(start, Loud, 500);
+    ASSERT_GE(heard, 0) << "the piece was never heard";
+    EXPECT_LT(heard - start, 100);
+
+    const double stopped = WaitForMode("stopped", 3000);
+    ASSERT_GE(stopped, 0) << "the piece never ended";
+    EXPECT_GE(stopped - start, MidiFixture::kShortTuneMs);
+    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 100);
+    EXPECT_GE(probe.WaitFor(stopped, Silent, 3000), 0) << "the end did not fall silent";
+}
+
+TEST_F(AudioTest, NothingOpenAnswers263EvenAfterAFailedOpen) {
+    const std::string garbage = dir_ + "garbage.mid";
+    std::ofstream(garbage) << "MThd this is not music";
+    for (const std::string& path : {dir_ + "missing.mid", garbage, dir_, std::string()}) {
+        EXPECT_FALSE(audio.MusicOpen(path)) << path;
+        EXPECT_EQ(Mode(), "263") << path;
+        audio.MusicPlayFromStart();
+        EXPECT_EQ(Mode(), "263") << path;
+    }
+    ASSERT_TRUE(audio.MusicOpen(tune_));
+    audio.MusicClose();
+    EXPECT_EQ(Mode(), "263");
+}
+
+TEST_F(AudioTest, TheTickRestartsAStoppedPieceButNotTheEndingNorNothing) {
+    PlayMidi("");
+    PlayMidi("");
+    BGM_Check_Timer();  // nothing open: nothing happens
+    EXPECT_EQ(Mode(), "263");
+
+    PlayMidi(tune_);
+    ASSERT_GE(WaitForMode("stopped", 3000), 0);
+    Module1::EndingMusic = 1;
+    BGM_Check_Timer();
+    EXPECT_EQ(Mode(), "stopped") << "the ending's tune must not loop";
+
+    Module1::EndingMusic = 0;
+    const double restart = Now();
+    BGM_Check_Timer();
+    EXPECT_EQ(Mode(), "playing");
+    const double heard = probe.WaitFor(restart, Loud, 500);
+    ASSERT_GE(heard, 0) << "the restarted piece was never heard";
+    EXPECT_LT(heard - restart, 100);
+    PlayMidi("");
+    EXPECT_EQ(Mode(), "263");
+}
+
+TEST_F(AudioTest, PlayFromStartStartsAtTheBeginningAfterAStopMidway) {
+    ASSERT_TRUE(audio.MusicOpen(gapTune_));
+    audio.MusicPlayFromStart();
+    SDL_Delay(600);  // in the rest between the two notes
+    audio.MusicStop();
+    EXPECT_EQ(Mode(), "stopped");
+    ASSERT_GE(probe.WaitFor(Now(), [](int p) { return p < kLoud; }, 500), 0);
+    const double restart = Now();
+    audio.MusicPlayFromStart();
+    const double heard = probe.WaitFor(restart, Loud, 1000);
+    ASSERT_GE(heard, 0);
+    EXPECT_LT(heard - restart, 100) << "the piece went on from where it stopped";
+}
+
+TEST_F(AudioTest, ANewEffectCutsOffTheOneBefore) {
+    audio.WavePlay(loudWave_, 1);
+    const double loud = probe.WaitFor(Now(), [](int p) { return p > 10000; }, 500);
+    ASSERT_GE(loud, 0) << "the first effect was never heard";
+    const double second = Now();
+    audio.WavePlay(softWave_, 1);
+    const double soft = probe.WaitFor(second, [](int p) { return p > kLoud && p < 5000; }, 500);
+    ASSERT_GE(soft, 0) << "the second effect was never heard";
+    // From the first buffer of the second effect on, nothing of the first is heard.
+    EXPECT_GE(probe.WaitFor(soft, Silent, 1000), 0);
+    EXPECT_LT(probe.Peak(soft, Now()), 5000);
+}
+
+TEST_F(AudioTest, AMissingOrBrokenEffectPlaysNothing) {
+    const std::string broken = dir_ + "broken.wav";
+    std::ofstream(broken) << "RIFF....WAVEnope";
+    audio.WavePlay(loudWave_, 0);
+    for (const std::string& path : {dir_ + "missing.wav", broken}) {
+        audio.WavePlay(path, 1);
+        EXPECT_EQ(Mix_Playing(-1), 0) << path;
+    }
+    const double from = Now();
+    SDL_Delay(150);
+    EXPECT_EQ(probe.Peak(from + 50, Now()), 0);
+}
+
+TEST_F(AudioTest, ModeZeroLoopsUntilTheNextEffect) {
+    const double start = Now();
+    audio.WavePlay(shortWave_, 0);
+    SDL_Delay(450);  // more than four times its length
+    EXPECT_TRUE(Loud(probe.Peak(start + 350, Now()))) << "the loop did not go on";
+    audio.WavePlay(shortWave_, 1);
+    const double once = Now();
+    EXPECT_GE(probe.WaitFor(once + 150, Silent, 1000), 0) << "the loop outlived the next effect";
+}
+
+TEST_F(AudioTest, ModeBelowZeroReturnsWhenTheEffectHasEnded) {
+    const double start = Now();
+    audio.WavePlay(softWave_, -1);
+    EXPECT_GE(Now() - start, 450);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(Loud(probe.Peak(start, Now())));
+}
+
+// Without a device or a soundfont nothing sounds and nothing fails.
+TEST(AudioSilentTest, WithoutASoundfontMusicIsSilentAndEffectsStillPlay) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_SOUNDFONTS", "/nonexistent/none.sf2", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.Open());
+    unsetenv("SDL_SOUNDFONTS");
+    const std::string tune = ::testing::TempDir() + "silent test.mid";
+    MidiFixture::WriteBytes(tune, MidiFixture::ShortTune());
+    EXPECT_FALSE(audio.MusicOpen(tune));
+    audio.MusicPlayFromStart();
+    std::string mode;
+    EXPECT_EQ(audio.MusicMode(mode), kInvalidDeviceName);
+    const std::string wave = ::testing::TempDir() + "silent test.wav";
+    WriteTone(wave, 100, 8000);
+    audio.WavePlay(wave, 1);
+    EXPECT_EQ(Mix_Playing(0), 1);
+}
+
+TEST(AudioSilentTest, WithoutADeviceEveryCallDoesNothing) {
+    setenv("SDL_AUDIODRIVER", "no such driver", 1);
+    SdlAudio audio;
+    EXPECT_FALSE(audio.Open());
+    EXPECT_FALSE(audio.IsOpen());
+    const std::string tune = ::testing::TempDir() + "silent test.mid";
+    MidiFixture::WriteBytes(tune, MidiFixture::ShortTune());
+    EXPECT_FALSE(audio.MusicOpen(tune));
+    audio.MusicPlayFromStart();
+    std::string mode;
+    EXPECT_EQ(audio.MusicMode(mode), kInvalidDeviceName);
+    audio.WavePlay(tune, -1);
+    audio.Shutdown();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+}  // namespace
