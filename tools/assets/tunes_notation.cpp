@@ -277,10 +277,9 @@ int Parser::ReadPitch(const std::string& s, bool drums, int n) const {
         return it->second;
     }
     static const int letters[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-    if (s.empty() || s[0] < 'A' || s[0] > 'G') {
-        if (DrumKeys().count(s)) Fail(n, "drum '" + s + "' on a track that is not on ch=10");
+    if (DrumKeys().count(s)) Fail(n, "drum '" + s + "' on a track that is not on ch=10");
+    if (s.empty() || s[0] < 'A' || s[0] > 'G')
         Fail(n, "expected a note like C4, F#3 or Bb5, found '" + s + "'");
-    }
     int key = letters[s[0] - 'A'];
     size_t i = 1;
     if (i < s.size() && (s[i] == '#' || s[i] == 'b')) key += s[i++] == '#' ? 1 : -1;
