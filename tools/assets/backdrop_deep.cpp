@@ -86,7 +86,7 @@ void PaintForest(Canvas& c) {
     auto mist = [&](float from, float amount) {
         c.Each([&](int x, int y, Rgb& p) {
             const float a = Smooth(from, from + 110, float(y)) * (0.5f + 0.5f * Fbm(x / 45.0f, y / 12.0f, 93, 4));
-            p = Mix(p, Rgb{0.066f, 0.104f, 0.084f}, amount * a);
+            p = Mix(p, Rgb{0.080f, 0.124f, 0.098f}, amount * a);
         });
     };
     mist(220, 0.55f);
@@ -97,7 +97,8 @@ void PaintForest(Canvas& c) {
     c.Each([&](int x, int y, Rgb& p) {
         const float edge = Smooth(90, 0, std::min(float(x), W - float(x))) * Smooth(150, 10, float(y));
         const float leafy = Fbm(x / 22.0f, y / 16.0f, 95, 5);
-        const float cover = Smooth(-0.05f, 0.05f, leafy * 0.8f + 0.16f + 0.3f * edge - float(y) / 60.0f);
+        const float cover = Smooth(-0.06f, 0.06f, (leafy - 0.5f) * 1.6f + 0.32f + 0.3f * edge - float(y) / 55.0f);
+        p = p + Rgb{0.040f, 0.066f, 0.048f} * (std::exp(-float(y) / 40.0f) * (1 - cover));
         p = Mix(p, Rgb{0.006f, 0.013f, 0.010f}, cover);
     });
     const Rgb ground{0.007f, 0.013f, 0.010f};

@@ -225,9 +225,9 @@ void PaintNebula(Canvas& c) {
     const float cx = 238, cy = 376, r = 72;
     Disc(c, cx, cy, r, [&](float nx, float ny) {
         const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-        const float lit = std::max(0.0f, -0.55f * nx - 0.70f * ny - 0.45f * nz);
+        const float lit = std::max(0.0f, -0.45f * nx - 0.55f * ny - 0.70f * nz);
         const float bands = Fbm(0.5f, ny * 7 + 0.6f * Noise(nx * 3, ny * 3, 87), 86, 3);
-        return Rgb{0.012f, 0.016f, 0.030f} * (0.7f + 0.6f * bands) + Rgb{0.30f, 0.42f, 0.50f} * std::pow(lit, 0.8f);
+        return Rgb{0.012f, 0.016f, 0.030f} * (0.7f + 0.6f * bands) + Rgb{0.22f, 0.32f, 0.40f} * std::pow(lit, 0.8f);
     });
     for (int y = int(cy - r) - 6; y < H; ++y)
         for (int x = int(cx - r) - 6; x < W; ++x) {
