@@ -71,7 +71,10 @@ struct Child {
 
 class Display {
 public:
-    Display() : d_(XOpenDisplay(nullptr)) {}
+    Display() : d_(XOpenDisplay(nullptr)) {
+        // Windows come and go while we look: a vanished one is no failure of ours.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
     ~Display() {
         if (d_) XCloseDisplay(d_);
     }
