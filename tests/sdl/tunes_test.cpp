@@ -1,0 +1,191 @@
+// The tunes and effects of the build's data folder, as the game hears them: every tune
+// loads in the mixer and plays through the game's synthesiser for as long as its source
+// says, without gaps or clipping; every effect loads and has its length.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/midi_length.h"
+#include "platform/midi_synth.h"
+#include "tools/assets/tunes_notation.cpp"  // the builder's parser: the intended lengths
+
+namespace {
+
+constexpr int kRate = 44100;
+const std::string kData = ZX_BUILD_DIR "/data/";
+
+class DataSoundTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+struct TuneCase {
+    const char* name;
+    double minSeconds, maxSeconds;
+};
+void PrintTo(const TuneCase& c, std::ostream* os) { *os << c.name; }
+
+class TunesTest : public DataSoundTest, public testing::WithParamInterface<TuneCase> {};
+
+// What 10 ms blocks of the rendered piece show.
+struct Shape {
+    double firstSound = -1, lastSound = -1;  // seconds
+    double longestGap = 0;                   // seconds of silence between the two
+    float peak = 0;
+};
+
+Shape Render(const std::vector<uint8_t>& smf, double seconds) {
+    std::vector<std::string> fonts;
+    Mix_EachSoundFont(
+        [](const char* path, void* list) -> int {
+            static_cast<std::vector<std::string>*>(list)->push_back(path);
+            return 1;
+        },
+        &fonts);
+    M_Function::MidiSynth synth;
+    Shape shape;
+    if (!synth.Start(kRate, fonts) || !synth.WaitReady() || !synth.Play(smf)) {
+        ADD_FAILURE() << "the synthesiser cannot play the tune";
+        return shape;
+    }
+    constexpr int kBlock = kRate / 100;
+    constexpr float kQuiet = 0.003f;  // about -50 dB
+    std::vector<float> buffer(2 * kBlock);
+    const long blocks = std::lround((seconds + 3.0) * 100);
+    long first = -1, last = -1, gap = 0;
+    for (long b = 0; b < blocks; ++b) {
+        synth.Render(buffer.data(), kBlock);
+        float peak = 0;
+        for (float v : buffer) peak = std::max(peak, std::abs(v));
+        shape.peak = std::max(shape.peak, peak);
+        if (peak < kQuiet) continue;
+        if (first < 0) first = b;
+        if (last >= 0) gap = std::max(gap, b - last - 1);
+        last = b;
+    }
+    shape.firstSound = first / 100.0;
+    shape.lastSound = last / 100.0;
+    shape.longestGap = gap / 100.0;
+    return shape;
+}
+
+TEST_P(TunesTest, PlaysItsWholeLengthWithoutGapsOrClipping) {
+    const std::string name = GetParam().name;
+    const std::string path = kData + name + ".mid";
+
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    EXPECT_NE(music, nullptr) << Mix_GetError();
+    if (music) Mix_FreeMusic(music);
+
+    std::ifstream in(ZX_SOURCE_DIR "/tools/assets/tunes/" + name + ".txt");
+    std::stringstream source;
+    source << in.rdbuf();
+    const double intended = Tunes::TuneSeconds(Tunes::ParseTune(source.str(), name));
+    EXPECT_GE(intended, GetParam().minSeconds);
+    EXPECT_LE(intended, GetParam().maxSeconds);
+
+    std::vector<uint8_t> smf;
+    double ms = 0;
+    ASSERT_TRUE(M_Function::LoadMidiFile(path, smf, ms));
+    EXPECT_NEAR(ms / 1000, intended, 0.01) << "the file's tempo map differs from its source";
+
+    const Shape s = Render(smf, intended);
+    EXPECT_LT(s.firstSound, 0.05);
+    EXPECT_GT(s.lastSound, intended - 0.5) << "the tune falls silent before its end";
+    EXPECT_LT(s.lastSound, intended + 2.5) << "the tune sounds on long after its end";
+    EXPECT_LT(s.longestGap, 0.3);
+    EXPECT_GT(s.peak, 0.2f);
+    EXPECT_LT(s.peak, 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, TunesTest,
+                         testing::Values(TuneCase{"bgm1", 45, 90}, TuneCase{"bgm2", 45, 90},
+                                         TuneCase{"bgm3", 45, 90}, TuneCase{"bgm4", 45, 90},
+                                         TuneCase{"bgm5", 45, 90}, TuneCase{"bgm7", 45, 90},
+                                         TuneCase{"bgm6", 35, 50}));
+
+struct EffectCase {
+    const char* name;
+    double minSeconds, maxSeconds;
+};
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
+class EffectsTest : public DataSoundTest, public testing::WithParamInterface<EffectCase> {};
+
+// Left channel of the mixer's decoded effect, in [-1, 1].
+std::vector<double> Samples(const Mix_Chunk* chunk, int channels) {
+    const auto* s16 = reinterpret_cast<const int16_t*>(chunk->abuf);
+    std::vector<double> out;
+    for (size_t i = 0; i < chunk->alen / 2; i += channels) out.push_back(s16[i] / 32768.0);
+    return out;
+}
+
+TEST_P(EffectsTest, LoadsWithItsLengthAndNoClicks) {
+    const std::string path = kData + GetParam().name + ".wav";
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    const std::vector<double> s = Samples(chunk, channels);
+    Mix_FreeChunk(chunk);
+
+    const double seconds = static_cast<double>(s.size()) / rate;
+    EXPECT_GE(seconds, GetParam().minSeconds);
+    EXPECT_LE(seconds, GetParam().maxSeconds);
+    double peak = 0;
+    for (double v : s) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.3);
+    EXPECT_LT(peak, 0.99);
+    // Fades at both ends: no step from or to silence.
+    EXPECT_LT(std::abs(s.front()), 0.01);
+    EXPECT_LT(std::abs(s.back()), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, EffectsTest,
+                         testing::Values(EffectCase{"wave02", 0.4, 0.8},
+                                         EffectCase{"wave04", 0.15, 0.3}));
+
+// Strength of one frequency over a stretch of samples (Goertzel).
+double Strength(const std::vector<double>& s, size_t from, size_t to, double hz, int rate) {
+    const double k = 2 * std::cos(2 * std::numbers::pi * hz / rate);
+    double a = 0, b = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i) {
+        const double c = s[i] + k * a - b;
+        b = a;
+        a = c;
+    }
+    return std::sqrt(a * a + b * b - k * a * b);
+}
+
+TEST_F(DataSoundTest, StartChimeRises) {
+    Mix_Chunk* chunk = Mix_LoadWAV((kData + "wave02.wav").c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const std::vector<double> s = Samples(chunk, channels);
+    Mix_FreeChunk(chunk);
+    // It opens on C6 and comes to rest an octave higher, on C7.
+    const size_t opening = rate * 6 / 100, close = rate * 30 / 100, end = rate * 45 / 100;
+    EXPECT_GT(Strength(s, 0, opening, 1046.5, rate), 2 * Strength(s, 0, opening, 2093, rate));
+    EXPECT_GT(Strength(s, close, end, 2093, rate), 2 * Strength(s, close, end, 1046.5, rate));
+}
+
+}  // namespace
