@@ -1,13 +1,14 @@
 // The note notation of the tune sources and the MIDI files written from it. The parser and
 // the writer belong to the asset builder, which the test binary does not link, so they
 // are compiled in here.
+#include "tools/assets/tunes_notation.cpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tools/assets/midi_writer.cpp"
-#include "tools/assets/tunes_notation.cpp"
 
 namespace {
 
@@ -82,17 +83,18 @@ TEST(TunesNotation, TempoMapAndLength) {
 }
 
 struct BadSource {
+    const char* label;
     const char* body;  // follows a header of four lines
     int line;
     const char* says;
 };
-void PrintTo(const BadSource& b, std::ostream* os) { *os << b.body; }
+void PrintTo(const BadSource& b, std::ostream* os) { *os << b.label; }
 
 class TunesNotationErrors : public testing::TestWithParam<BadSource> {};
 
 TEST_P(TunesNotationErrors, NameFileAndLine) {
-    const std::string text = std::string("tempo 120\ntrack a ch=1\ntrack d ch=10\nsection A\n") +
-                             GetParam().body;
+    const std::string text =
+        std::string("tempo 120\ntrack a ch=1\ntrack d ch=10\nsection A\n") + GetParam().body;
     try {
         ParseTune(text, "bad.txt");
         FAIL() << "no error for: " << GetParam().body;
@@ -105,20 +107,22 @@ TEST_P(TunesNotationErrors, NameFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, TunesNotationErrors,
-    testing::Values(BadSource{"a: | C4:4 D4 E4 |\nform A\n", 5, "bar line 3 beats into a bar"},
-                    BadSource{"a: | C4:1 |\na: | H4:1 |\nform A\n", 6, "expected a note"},
-                    BadSource{"a: | BD:1 |\nform A\n", 5, "drum 'BD' on a track"},
-                    BadSource{"d: | C4:1 |\nform A\n", 5, "unknown drum"},
-                    BadSource{"b: | C4:1 |\nform A\n", 5, "no track named 'b'"},
-                    BadSource{"a: | (C4:4 D4 |\nform A\n", 5, "never closed"},
-                    BadSource{"a: | C4:4 D4)*2 |\nform A\n", 5, "without '('"},
-                    BadSource{"a: | C4:3 |\nform A\n", 5, "bad duration"},
-                    BadSource{"a: | ~:1 |\nform A\n", 5, "holds nothing"},
-                    BadSource{"a: | C4:1 |\nd: BD:2\nform A\n", 4, "lasts 2 beats"},
-                    BadSource{"a: | C4:1 |\nform A B\n", 6, "no section 'B'"},
-                    BadSource{"a: | C4:1 |\n", 5, "no form"},
-                    BadSource{"a: | C9:1 |\nform A+12\n", 4, "MIDI range"},
-                    BadSource{"a: | C4:1 |\nform A\nchorus 3\n", 7, "unknown line"}));
+    testing::Values(
+        BadSource{"BarNotWhole", "a: | C4:4 D4 E4 |\nform A\n", 5, "bar line 3 beats into a bar"},
+        BadSource{"UnknownNote", "a: | C4:1 |\na: | H4:1 |\nform A\n", 6, "expected a note"},
+        BadSource{"DrumOnMelodicTrack", "a: | BD:1 |\nform A\n", 5, "drum 'BD' on a track"},
+        BadSource{"UnknownDrum", "d: | C4:1 |\nform A\n", 5, "unknown drum"},
+        BadSource{"UnknownTrack", "b: | C4:1 |\nform A\n", 5, "no track named 'b'"},
+        BadSource{"GroupNotClosed", "a: | (C4:4 D4 |\nform A\n", 5, "never closed"},
+        BadSource{"GroupNotOpened", "a: | C4:4 D4)*2 |\nform A\n", 5, "without '('"},
+        BadSource{"BadDuration", "a: | C4:3 |\nform A\n", 5, "bad duration"},
+        BadSource{"HoldWithoutNote", "a: | ~:1 |\nform A\n", 5, "holds nothing"},
+        BadSource{"TracksOfUnequalLength", "a: | C4:1 |\nd: BD:2\nform A\n", 4, "lasts 2 beats"},
+        BadSource{"FormNamesNoSection", "a: | C4:1 |\nform A B\n", 6, "no section 'B'"},
+        BadSource{"NoForm", "a: | C4:1 |\n", 5, "no form"},
+        BadSource{"TransposedOutOfRange", "a: | C9:1 |\nform A+12\n", 4, "MIDI range"},
+        BadSource{"UnknownLine", "a: | C4:1 |\nform A\nchorus 3\n", 7, "unknown line"}),
+    [](const testing::TestParamInfo<BadSource>& info) { return std::string(info.param.label); });
 
 // Big-endian reads of the written file.
 uint32_t Read(const std::vector<uint8_t>& b, size_t at, int bytes) {
@@ -132,8 +136,8 @@ TEST(TunesMidi, FormatOneWithTempoTrackAndClosedTracks) {
     const auto file = Tunes::WriteMidi(t);
     ASSERT_GT(file.size(), 14u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "MThd");
-    EXPECT_EQ(Read(file, 8, 2), 1u);                       // format 1
-    EXPECT_EQ(Read(file, 10, 2), t.tracks.size() + 1);     // the tempo track first
+    EXPECT_EQ(Read(file, 8, 2), 1u);                    // format 1
+    EXPECT_EQ(Read(file, 10, 2), t.tracks.size() + 1);  // the tempo track first
     EXPECT_EQ(Read(file, 12, 2), Q);
     size_t at = 14;
     int tracks = 0, tempoEvents = 0;
@@ -143,7 +147,8 @@ TEST(TunesMidi, FormatOneWithTempoTrackAndClosedTracks) {
         const size_t end = at + 8 + size;
         ASSERT_LE(end, file.size());
         for (size_t i = at + 8; i + 2 < end; ++i)
-            tempoEvents += tracks == 0 && file[i] == 0xFF && file[i + 1] == 0x51 && file[i + 2] == 3;
+            tempoEvents +=
+                tracks == 0 && file[i] == 0xFF && file[i + 1] == 0x51 && file[i + 2] == 3;
         // Every track closes with its end-of-track; the instrument tracks silence every
         // note just before it.
         EXPECT_EQ(Read(file, end - 3, 3), 0xFF2F00u);

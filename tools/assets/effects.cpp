@@ -24,9 +24,11 @@ std::vector<float> Silence(double seconds) {
 
 // Linear ramps at both ends, then the peak scaled to `peak`.
 void Finish(std::vector<float>& s, double fadeIn, double fadeOut, float peak) {
-    const size_t in = static_cast<size_t>(fadeIn * kRate), out = static_cast<size_t>(fadeOut * kRate);
+    const size_t in = static_cast<size_t>(fadeIn * kRate),
+                 out = static_cast<size_t>(fadeOut * kRate);
     for (size_t i = 0; i < in && i < s.size(); ++i) s[i] *= static_cast<float>(i) / in;
-    for (size_t i = 0; i < out && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / out;
+    for (size_t i = 0; i < out && i < s.size(); ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / out;
     float top = 0;
     for (float v : s) top = std::max(top, std::abs(v));
     if (top > 0)
@@ -43,7 +45,8 @@ std::vector<float> Chime() {
             const double t = (i - start) / kRate;
             const double ring = std::exp(-t / (n == 3 ? 0.13 : 0.10));
             const double f = notes[n];
-            const double tone = std::sin(kTwoPi * f * t) + 0.35 * std::sin(kTwoPi * 2 * f * t) * std::exp(-t / 0.04) +
+            const double tone = std::sin(kTwoPi * f * t) +
+                                0.35 * std::sin(kTwoPi * 2 * f * t) * std::exp(-t / 0.04) +
                                 0.15 * std::sin(kTwoPi * 3.01 * f * t) * std::exp(-t / 0.02);
             s[i] += static_cast<float>(tone * ring * std::min(1.0, t / 0.002));
         }

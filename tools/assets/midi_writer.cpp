@@ -67,15 +67,18 @@ std::vector<uint8_t> WriteMidi(const Tune& tune) {
     const uint8_t clocks = static_cast<uint8_t>(24 * 4 / tune.beatUnit);
     std::vector<Event> conductor = {
         {0, 0, Meta(0x03, Text(tune.title))},
-        {0, 0, Meta(0x58, {static_cast<uint8_t>(tune.beatsPerBar), static_cast<uint8_t>(log2Unit),
-                           clocks, 8})},
-        {0, 0, Meta(0x59, {static_cast<uint8_t>(static_cast<int8_t>(tune.keySharps)),
-                           static_cast<uint8_t>(tune.minorKey ? 1 : 0)})}};
+        {0, 0,
+         Meta(0x58,
+              {static_cast<uint8_t>(tune.beatsPerBar), static_cast<uint8_t>(log2Unit), clocks, 8})},
+        {0, 0,
+         Meta(0x59, {static_cast<uint8_t>(static_cast<int8_t>(tune.keySharps)),
+                     static_cast<uint8_t>(tune.minorKey ? 1 : 0)})}};
     for (const auto& t : tune.tempos) {
         const auto micros = static_cast<uint32_t>(std::lround(60000000.0 / t.bpm));
-        conductor.push_back({t.tick, 1, Meta(0x51, {static_cast<uint8_t>(micros >> 16),
-                                                    static_cast<uint8_t>(micros >> 8),
-                                                    static_cast<uint8_t>(micros)})});
+        conductor.push_back(
+            {t.tick, 1,
+             Meta(0x51, {static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8),
+                         static_cast<uint8_t>(micros)})});
     }
     conductor.push_back({tune.endTick, 9, Meta(0x2F, {})});
     PutTrack(file, conductor);
@@ -83,7 +86,8 @@ std::vector<uint8_t> WriteMidi(const Tune& tune) {
     for (const auto& track : tune.tracks) {
         const auto ch = static_cast<uint8_t>(track.channel);
         auto control = [&](uint8_t cc, int v) {
-            return std::vector<uint8_t>{static_cast<uint8_t>(0xB0 | ch), cc, static_cast<uint8_t>(v)};
+            return std::vector<uint8_t>{static_cast<uint8_t>(0xB0 | ch), cc,
+                                        static_cast<uint8_t>(v)};
         };
         std::vector<Event> events = {
             {0, 0, Meta(0x03, Text(track.name))},
