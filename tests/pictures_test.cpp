@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "gfx/pictures/art.h"
@@ -230,6 +231,8 @@ TEST_F(PicturesTest, LogoIsYellowLetteringOnABlueFieldWithADarkBlueBorder) {
     EXPECT_GT(yellowTop, w * h / 20) << "first line of lettering";
     EXPECT_GT(yellowBottom, w * h / 20) << "second line of lettering";
     EXPECT_GT(blueField, w * h / 3) << "blue field";
+    std::set<uint32_t> colours(picTitle.pixels.begin(), picTitle.pixels.end());
+    EXPECT_LE(colours.size(), 256u) << "the logo fits a 256-entry palette";
 }
 
 }  // namespace
