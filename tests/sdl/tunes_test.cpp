@@ -127,25 +127,26 @@ void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
 class EffectsTest : public DataSoundTest, public testing::WithParamInterface<EffectCase> {};
 
-// Left channel of the mixer's decoded effect, in [-1, 1].
-std::vector<double> Samples(const Mix_Chunk* chunk, int channels) {
-    const auto* s16 = reinterpret_cast<const int16_t*>(chunk->abuf);
+// The left channel of an effect as the mixer decodes it, in [-1, 1]; empty when it fails.
+std::vector<double> LoadEffect(const std::string& name, int& rate) {
     std::vector<double> out;
-    for (size_t i = 0; i < chunk->alen / 2; i += channels) out.push_back(s16[i] / 32768.0);
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_Chunk* chunk = Mix_LoadWAV((kData + name + ".wav").c_str());
+    if (!chunk || Mix_QuerySpec(&rate, &format, &channels) != 1 || format != AUDIO_S16SYS) {
+        ADD_FAILURE() << name << ": " << Mix_GetError();
+    } else {
+        const auto* s16 = reinterpret_cast<const int16_t*>(chunk->abuf);
+        for (size_t i = 0; i < chunk->alen / 2; i += channels) out.push_back(s16[i] / 32768.0);
+    }
+    if (chunk) Mix_FreeChunk(chunk);
     return out;
 }
 
 TEST_P(EffectsTest, LoadsWithItsLengthAndNoClicks) {
-    const std::string path = kData + GetParam().name + ".wav";
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    ASSERT_NE(chunk, nullptr) << Mix_GetError();
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
-    ASSERT_EQ(format, AUDIO_S16SYS);
-    const std::vector<double> s = Samples(chunk, channels);
-    Mix_FreeChunk(chunk);
-
+    int rate = 0;
+    const std::vector<double> s = LoadEffect(GetParam().name, rate);
+    ASSERT_FALSE(s.empty());
     const double seconds = static_cast<double>(s.size()) / rate;
     EXPECT_GE(seconds, GetParam().minSeconds);
     EXPECT_LE(seconds, GetParam().maxSeconds);
@@ -175,13 +176,9 @@ double Strength(const std::vector<double>& s, size_t from, size_t to, double hz,
 }
 
 TEST_F(DataSoundTest, StartChimeRises) {
-    Mix_Chunk* chunk = Mix_LoadWAV((kData + "wave02.wav").c_str());
-    ASSERT_NE(chunk, nullptr) << Mix_GetError();
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    const std::vector<double> s = Samples(chunk, channels);
-    Mix_FreeChunk(chunk);
+    int rate = 0;
+    const std::vector<double> s = LoadEffect("wave02", rate);
+    ASSERT_FALSE(s.empty());
     // It opens on C6 and comes to rest an octave higher, on C7.
     const size_t opening = rate * 6 / 100, close = rate * 30 / 100, end = rate * 45 / 100;
     EXPECT_GT(Strength(s, 0, opening, 1046.5, rate), 2 * Strength(s, 0, opening, 2093, rate));
