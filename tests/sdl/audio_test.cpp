@@ -10,73 +10,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <vector>
 
 #include "platform/m_function.h"
-#include "platform/scripted_host.h"
 #include "platform/sdl_audio.h"
 #include "rules/world_state.h"
+#include "tests/support/audio_host.h"
+#include "tests/support/audio_probe.h"
 #include "tests/support/midi_fixture.h"
 
 namespace {
 
 using namespace M_Function;
-
-double Now() {
-    return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
-}
+using TestSupport::Now;
+using TestSupport::Probe;
 
 constexpr int kLoud = 1000;  // a peak above this is a note or an effect, not a tail
-
-// Records the peak of every mixed buffer with the time it was mixed.
-class Probe {
-public:
-    static void SDLCALL Listen(void* self, Uint8* stream, int len) {
-        auto& p = *static_cast<Probe*>(self);
-        const auto* s = reinterpret_cast<const Sint16*>(stream);
-        int peak = 0;
-        for (int i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
-        std::lock_guard<std::mutex> guard(p.lock_);
-        p.blocks_.push_back({Now(), peak});
-    }
-    // The loudest buffer mixed in [from, to).
-    int Peak(double from, double to) {
-        std::lock_guard<std::mutex> guard(lock_);
-        int peak = 0;
-        for (const auto& b : blocks_) {
-            if (b.t >= from && b.t < to) peak = std::max(peak, b.peak);
-        }
-        return peak;
-    }
-    // The time of the first buffer from `from` on whose peak passes the test, or -1.
-    template <class Test>
-    double First(double from, Test test) {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (const auto& b : blocks_) {
-            if (b.t >= from && test(b.peak)) return b.t;
-        }
-        return -1;
-    }
-    // Waits up to timeoutMs for such a buffer.
-    template <class Test>
-    double WaitFor(double from, Test test, double timeoutMs) {
-        const double giveUp = Now() + timeoutMs;
-        for (;;) {
-            const double t = First(from, test);
-            if (t >= 0 || Now() > giveUp) return t;
-            SDL_Delay(5);
-        }
-    }
-
-private:
-    struct Block {
-        double t;
-        int peak;
-    };
-    std::mutex lock_;
-    std::vector<Block> blocks_;
-};
 
 bool Loud(int peak) { return peak > kLoud; }
 bool Silent(int peak) { return peak == 0; }
@@ -100,21 +49,6 @@ void WriteTone(const std::string& path, int ms, int amplitude) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
                                                 std::streamsize(out.size()));
 }
-
-// Forwards the music device and the effects to the sound layer; the rest stays scripted.
-class AudioHost : public ScriptedHost {
-public:
-    explicit AudioHost(SdlAudio& audio) : audio_(audio) {}
-    void MusicStop() override { audio_.MusicStop(); }
-    void MusicClose() override { audio_.MusicClose(); }
-    bool MusicOpen(const std::string& path) override { return audio_.MusicOpen(path); }
-    void MusicPlayFromStart() override { audio_.MusicPlayFromStart(); }
-    int MusicMode(std::string& mode) override { return audio_.MusicMode(mode); }
-    void WavePlay(const std::string& path, int16_t mode) override { audio_.WavePlay(path, mode); }
-
-private:
-    SdlAudio& audio_;
-};
 
 class AudioTest : public ::testing::Test {
 protected:
@@ -166,7 +100,7 @@ protected:
     static std::string dir_, tune_, gapTune_, loudWave_, softWave_, shortWave_;
     SdlAudio audio;
     Probe probe;
-    AudioHost host{audio};
+    TestSupport::AudioHost host{audio};
 };
 std::string AudioTest::dir_, AudioTest::tune_, AudioTest::gapTune_, AudioTest::loudWave_,
     AudioTest::softWave_, AudioTest::shortWave_;
@@ -285,18 +219,22 @@ TEST_F(AudioTest, ModeBelowZeroReturnsWhenTheEffectHasEnded) {
 }
 
 // Without a device or a soundfont nothing sounds and nothing fails.
-TEST(AudioSilentTest, WithoutASoundfontMusicIsSilentAndEffectsStillPlay) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_SOUNDFONTS", "/nonexistent/none.sf2", 1);
-    SdlAudio audio;
-    ASSERT_TRUE(audio.Open());
-    unsetenv("SDL_SOUNDFONTS");
+void ExpectNoMusic(SdlAudio& audio) {
     const std::string tune = ::testing::TempDir() + "silent test.mid";
     MidiFixture::WriteBytes(tune, MidiFixture::ShortTune());
     EXPECT_FALSE(audio.MusicOpen(tune));
     audio.MusicPlayFromStart();
     std::string mode;
     EXPECT_EQ(audio.MusicMode(mode), kInvalidDeviceName);
+}
+
+TEST(AudioSilentTest, WithoutASoundfontMusicIsSilentAndEffectsStillPlay) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_SOUNDFONTS", "/nonexistent/none.sf2", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.Open());
+    unsetenv("SDL_SOUNDFONTS");
+    ExpectNoMusic(audio);
     const std::string wave = ::testing::TempDir() + "silent test.wav";
     WriteTone(wave, 100, 8000);
     audio.WavePlay(wave, 1);
@@ -308,13 +246,8 @@ TEST(AudioSilentTest, WithoutADeviceEveryCallDoesNothing) {
     SdlAudio audio;
     EXPECT_FALSE(audio.Open());
     EXPECT_FALSE(audio.IsOpen());
-    const std::string tune = ::testing::TempDir() + "silent test.mid";
-    MidiFixture::WriteBytes(tune, MidiFixture::ShortTune());
-    EXPECT_FALSE(audio.MusicOpen(tune));
-    audio.MusicPlayFromStart();
-    std::string mode;
-    EXPECT_EQ(audio.MusicMode(mode), kInvalidDeviceName);
-    audio.WavePlay(tune, -1);
+    ExpectNoMusic(audio);
+    audio.WavePlay(::testing::TempDir() + "silent test.mid", -1);
     audio.Shutdown();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
