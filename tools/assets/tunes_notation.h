@@ -7,8 +7,12 @@
 //   tempo 132                   quarter notes per minute at the start
 //   time 4/4                    the metre (every bar is checked against it)
 //   key Em                      key signature (C, G, ... or Am, Em, ...; 'b' and '#' allowed)
-//   track lead ch=1 prog=80 vol=100 pan=64 rev=40 cho=0 vel=90 gate=90
-//   section A [tempo=N] [rit=M] a passage; all its tracks play at once
+//   track lead ch=1 prog=81 vol=100 pan=64 rev=40 cho=0 vel=90 gate=90
+//                               channel 1-16 and General MIDI program 1-128 as numbered in
+//                               the GM list; volume, pan, reverb, chorus, base velocity 0-127;
+//                               gate: the percentage of each written length that sounds
+//   section A [tempo=N] [rit=M] a passage; all its tracks play at once; tempo= changes the
+//                               tempo from its start on, rit= moves it beat by beat to M
 //   lead: | E5:4 G5:8 A5 B5:4. A5:8 |   the notes of one track in the current section
 //   form Intro A*2 B A+2 Coda   the order the sections play in (+N/-N transposes)
 //
@@ -17,6 +21,7 @@
 // omitted means the previous one. 'r' rests, '~' holds the previous note or chord on,
 // '[E4 G4 B4]:2' is a chord, '>' before a note or chord accents it, 'v80' sets the
 // velocity, '( ... )*4' repeats, '|' is a bar line and must fall on a bar boundary.
+// Notes on a bar's first beat sound a little louder, and on its other beats a little less so.
 // Drum tracks (ch=10) name their instruments: BD SD RS CL HH PH OH CR SP RD CH CB T1 T2 T3 T4.
 #include <cstdint>
 #include <stdexcept>
