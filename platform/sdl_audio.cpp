@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/m_function.h"
 #include "platform/midi_length.h"
 #include "platform/midi_synth.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBufferFrames = 512;  // about 12 ms: a new tune is heard within one buffer
 constexpr int kEffectChannel = 0;
-constexpr int kInvalidDevice = 263;
 
 double NowMs() {
     return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
@@ -189,7 +189,7 @@ void SdlAudio::MusicPlayFromStart() {
 
 int SdlAudio::MusicMode(std::string& mode) {
     State& s = *state_;
-    if (!s.musicOpen) return kInvalidDevice;
+    if (!s.musicOpen) return kInvalidDeviceName;
     if (s.started && (NowMs() - s.startedAt >= s.tuneMs || s.synth.Finished())) {
         // Its time is up: silence whatever the synthesiser still holds (a note left
         // hanging by the file would otherwise ring on) and report the end.

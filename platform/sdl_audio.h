@@ -23,9 +23,11 @@ public:
     void MusicClose();
     bool MusicOpen(const std::string& path);
     void MusicPlayFromStart();
-    // 0 and "stopped"/"playing", or 263 when nothing is open.
+    // 0 and "playing", or "stopped" before the play and once the piece's length has
+    // passed (then whatever still sounds is let go); 263 when nothing is open.
     int MusicMode(std::string& mode);
 
+    // One effect at a time: mode 0 loops, above 0 plays once, below 0 returns at its end.
     void WavePlay(const std::string& path, int16_t mode);
 
 private:
