@@ -11,6 +11,10 @@
 namespace Tunes {
 namespace {
 
+// Enough for any tune; more is a slip of the pen that would only make an endless one.
+constexpr int kMaxRepeat = 99;
+constexpr uint32_t kMaxBars = 1000;  // per section and per tune
+
 struct Token {
     enum Kind { Bar, Open, Close, Word, Chord } kind = Word;
     int line = 0;
@@ -198,8 +202,8 @@ void Parser::Tokenize(const std::string& s, int n, std::vector<Token>& out) {
                     ++j;
                 const std::string count = s.substr(i, j - i);
                 if (count.size() < 2 || count[0] != '*' || !ParseInt(count.substr(1), t.repeat) ||
-                    t.repeat < 1)
-                    Fail(n, "')' needs a repeat count, as in )*2");
+                    t.repeat < 1 || t.repeat > kMaxRepeat)
+                    Fail(n, "')' needs a repeat count from 1 to 99, as in )*2");
                 i = j;
             }
         } else if (ch == '[') {
@@ -292,6 +296,7 @@ int Parser::ReadPitch(const std::string& s, bool drums, int n) const {
 }
 
 void Parser::Step(const Token& t, const Track& track, Cursor& c, std::vector<Note>& out) const {
+    if (c.pos > kMaxBars * BarTicks()) Fail(t.line, "the section runs past 1000 bars");
     if (t.kind == Token::Bar) {
         if (c.pos % BarTicks() != 0)
             Fail(t.line, "bar line " + Beats(c.pos % BarTicks()) +
@@ -454,8 +459,8 @@ Tune Parser::Run() {
         std::string rest = cut == std::string::npos ? "" : entry.substr(cut);
         const size_t star = rest.find('*');
         if (star != std::string::npos) {
-            if (!ParseInt(rest.substr(star + 1), times) || times < 1)
-                Fail(formLine_, "bad repeat in '" + entry + "'");
+            if (!ParseInt(rest.substr(star + 1), times) || times < 1 || times > kMaxRepeat)
+                Fail(formLine_, "bad repeat in '" + entry + "' (1 to 99)");
             rest.erase(star);
         }
         if (!rest.empty() && !ParseInt(rest, transpose))
@@ -475,6 +480,7 @@ Tune Parser::Run() {
                 tempo = s->rit;
             }
             tick += length;
+            if (tick > kMaxBars * BarTicks()) Fail(formLine_, "the tune runs past 1000 bars");
         }
     }
     // Several changes at one tick: the last one stands.
