@@ -50,7 +50,16 @@ protected:
         }
     }
     void StopNow() { host.ScheduleClose(host.NowMs()); }
-    bool AtPrompt() const { return !host.texts.empty() && host.texts.back().text == "SHIFT KEY : GIVE UP"; }
+    // True once for each game-over prompt, at the first wait after it is drawn.
+    bool NewPrompt() {
+        if (host.texts.empty() || host.texts.back().text != "SHIFT KEY : GIVE UP") return false;
+        if (host.texts.back().t == lastPrompt_) return false;
+        lastPrompt_ = host.texts.back().t;
+        ++prompts_;
+        return true;
+    }
+    double lastPrompt_ = -1;
+    int prompts_ = 0;
     std::vector<ScriptedHost::TextEntry> Texts(const std::string& text) const {
         std::vector<ScriptedHost::TextEntry> out;
         for (const auto& t : WindowTexts())
@@ -217,7 +226,6 @@ TEST_F(Game, ClearingArea50ReturnsWithNeitherEndingNorChange) {
 TEST_F(Game, GameOverThenTryAgainRestartsTheAreaAfreshWithItsMusic) {
     StartAt(3);
     int attempt = 0;
-    bool answered = false;
     Int hpAtSecondStart = -1;
     EachWait([&](bool firstFrame) {
         if (firstFrame && ++attempt == 1) {
@@ -227,10 +235,7 @@ TEST_F(Game, GameOverThenTryAgainRestartsTheAreaAfreshWithItsMusic) {
             hpAtSecondStart = GuardianHP;
             StopNow();
         }
-        if (AtPrompt() && !answered) {
-            answered = true;
-            Tap(host.NowMs(), {VK_SPACE});
-        }
+        if (NewPrompt()) Tap(host.NowMs(), {prompts_ == 1 ? VK_SPACE : VK_SHIFT});
     });
     EXPECT_TRUE(EndsProgram([] { RunGame(); }));
     EXPECT_EQ(attempt, 2);
@@ -253,17 +258,16 @@ TEST_F(Game, GameOverThenTryAgainRestartsTheAreaAfreshWithItsMusic) {
 TEST_F(Game, ShiftAtThePromptGivesUpEvenWithSpace) {
     for (bool withSpace : {false, true}) {
         host.log.clear();
+        prompts_ = 0;
         StartAt(8);
-        bool answered = false;
         EachWait([&](bool firstFrame) {
             if (firstFrame) FlowTest::ArrangeShipHit();
-            if (AtPrompt() && !answered) {
-                answered = true;
-                if (withSpace)
-                    Tap(host.NowMs(), {VK_SPACE, VK_SHIFT});
-                else
-                    Tap(host.NowMs(), {VK_SHIFT});
-            }
+            // A second prompt would mean the first answer went wrong: leave then.
+            if (!NewPrompt()) return;
+            if (withSpace && prompts_ == 1)
+                Tap(host.NowMs(), {VK_SPACE, VK_SHIFT});
+            else
+                Tap(host.NowMs(), {VK_SHIFT});
         });
         RunGame();
         EXPECT_EQ(AreaNo, 8);
@@ -278,7 +282,7 @@ TEST_F(Game, KeysHeldAtGameOverHoldBackThePrompt) {
     for (int held : {VK_SPACE, VK_SHIFT}) {
         host.texts.clear();
         StartAt(2);
-        bool answered = false, pressed = false;
+        bool pressed = false;
         double release = -1;
         EachWait([&](bool firstFrame) {
             if (firstFrame) FlowTest::ArrangeShipHit();
@@ -289,10 +293,7 @@ TEST_F(Game, KeysHeldAtGameOverHoldBackThePrompt) {
                 release = host.NowMs() + 2000;
                 host.ScheduleKey(release, held, false);
             }
-            if (AtPrompt() && !answered) {
-                answered = true;
-                Tap(host.NowMs(), {VK_SHIFT});
-            }
+            if (NewPrompt()) Tap(host.NowMs(), {VK_SHIFT});
         });
         RunGame();
         const double prompt = FirstTime("SPACE KEY : TRY AGAIN");
@@ -305,16 +306,12 @@ TEST_F(Game, KeysHeldAtGameOverHoldBackThePrompt) {
 
 TEST_F(Game, TheLastHitAndAShipHitInOneFrameEndInGameOver) {
     StartAt(6);
-    bool answered = false;
     EachWait([&](bool firstFrame) {
         if (firstFrame) {
             FlowTest::ArrangeAreaClear();
             FlowTest::ArrangeShipHit();
         }
-        if (AtPrompt() && !answered) {
-            answered = true;
-            Tap(host.NowMs(), {VK_SHIFT});
-        }
+        if (NewPrompt()) Tap(host.NowMs(), {VK_SHIFT});
     });
     RunGame();
     EXPECT_LT(GuardianHP, 1);

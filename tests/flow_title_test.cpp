@@ -10,6 +10,7 @@
 #include "platform/m_function.h"
 #include "rules/world_state.h"
 #include "tests/support/flow_fixture.h"
+#include "tests/support/game_setup.h"
 
 namespace {
 
@@ -65,6 +66,19 @@ TEST_F(Title, DrawsTheLogoAndItsTextsThenShowsThemAtOnce) {
     EXPECT_GE(host.presents, 1);
 }
 
+TEST_F(Title, TheMakersNoticeFitsTheWindowInTheGamesFace) {
+    const struct {
+        const char* line;
+        int x;
+    } lines[] = {{kMakerNotice[0], 45}, {kMakerNotice[1], 20}};
+    for (const auto& l : lines) {
+        M_Function::TextMask mask;
+        ASSERT_TRUE(TestSupport::RealFont().Raster(l.line, 14, mask)) << l.line;
+        EXPECT_GT(mask.width, 100) << l.line;
+        EXPECT_LE(l.x + mask.width, kFieldWidth) << l.line;
+    }
+}
+
 TEST_F(Title, TheLogoIsCopiedOpaquelyTo16_70) {
     for (int y = 0; y < picTitle.height; ++y)
         for (int x = 0; x < picTitle.width; ++x) picTitle.Pixel(x, y) = RGB(x, y, 77);
@@ -112,6 +126,8 @@ TEST_F(Title, EscEndsTheProgramWithoutTheUnloadHandler) {
         EXPECT_TRUE(EndsProgram([] { RunTitle(); }));
         EXPECT_FALSE(Logged("unload"));
         EXPECT_FALSE(Logged("wave "));
+        // The title already stopped the music; nothing stops it again on the way out.
+        EXPECT_EQ(MusicSteps(), (std::vector<std::string>{"timer off", "off"}));
         host.SetKey(VK_ESCAPE, false);
         host.SetKey(VK_SPACE, false);
     }

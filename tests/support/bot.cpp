@@ -1,6 +1,7 @@
 #include "tests/support/bot.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,7 @@ using M_Function::ScriptedHost;
 
 namespace {
 
-constexpr int kDepth = 3;
+constexpr int kDepth = 4;
 constexpr int kSteps[3] = {-16, 0, 16};
 
 struct Bullet {
@@ -25,17 +26,74 @@ struct Bullet {
 struct Scene {
     int shipX, shipY;
     int guardX, guardY, guardDX, guardDY;
-    Bullet bullets[kBulletSlots];
+    int countdown;
+    Bullet bullets[64];
     int count = 0;
 };
 
 bool Touches(int ax, int ay, int bx, int by) { return std::abs(ax - bx) <= 16 && std::abs(ay - by) <= 16; }
 
-// One frame of the bullets and the guardian as the rules move them, near enough for
-// dodging: wall turns and lunges on the present positions, then the step.
-void Advance(Scene& s) {
+void Add(Scene& s, int dx, int dy) {
+    if (s.count < int(std::size(s.bullets))) s.bullets[s.count++] = {s.guardX, s.guardY, dx, dy, false};
+}
+
+// The guardian's volley, placed at its position. A random spread counts every direction
+// it might take.
+void Fire(Scene& s) {
+    switch (ShotPattern) {
+        case 0: case 7: case 8: Add(s, 0, 16); break;
+        case 1: Add(s, 0, 32); break;
+        case 2: Add(s, CInt((s.shipX - s.guardX) / 16.0), CInt((s.shipY - s.guardY) / 16.0)); break;
+        case 3: case 4: for (int dx = -16; dx <= 16; dx += 8) Add(s, dx, 8); break;
+        case 5: case 6: Add(s, 0, ShotPattern == 5 ? 16 : 32); Add(s, -8, 16); Add(s, 8, 16); break;
+        default: break;
+    }
+}
+
+// The guardian's steering, borrowed from the rules on a saved copy of its slot.
+void SteerAsTheRulesDo(Scene& s) {
+    const Int saved[4] = {ActorX[1], ActorY[1], ActorDX[1], ActorDY[1]};
+    ActorX[1] = Int(s.guardX);
+    ActorY[1] = Int(s.guardY);
+    ActorDX[1] = Int(s.guardDX);
+    ActorDY[1] = Int(s.guardDY);
+    SteerGuardian();
+    s.guardX = ActorX[1];
+    s.guardY = ActorY[1];
+    s.guardDX = ActorDX[1];
+    s.guardDY = ActorDY[1];
+    ActorX[1] = saved[0];
+    ActorY[1] = saved[1];
+    ActorDX[1] = saved[2];
+    ActorDY[1] = saved[3];
+}
+
+// Where the guardian will be when a shot fired from the ship now reaches its height.
+int LeadX(Scene s) {
+    for (int t = 0; t < 12 && s.shipY - 32 * t > s.guardY; ++t) {
+        SteerAsTheRulesDo(s);
+        s.guardX += s.guardDX;
+        s.guardY += s.guardDY;
+    }
+    return s.guardX;
+}
+
+// One frame of the guardian and its bullets as the rules run it, near enough for dodging:
+// steering, the volley (tested at once against the ship where it stands), wall turns and
+// lunges on the present positions, then the step. True when the volley hits the ship.
+bool Advance(Scene& s) {
+    SteerAsTheRulesDo(s);
+    bool hit = false;
+    if (ShotPattern >= 0 && --s.countdown < 1) {
+        s.countdown = FireInterval;
+        const int first = s.count;
+        if (first <= BulletMax) Fire(s);
+        for (int i = first; i < s.count; ++i) hit = hit || Touches(s.bullets[i].x, s.bullets[i].y, s.shipX, s.shipY);
+    }
+
+    int kept = 0;
     for (int i = 0; i < s.count; ++i) {
-        Bullet& b = s.bullets[i];
+        Bullet b = s.bullets[i];
         if ((ShotPattern == 3 || ShotPattern == 4) && (b.x < 0 || b.x > 224)) b.dx = -b.dx;
         if (ShotPattern == 4 && (b.y < 0 || b.y > 352)) b.dy = -b.dy;
         if ((ShotPattern == 7 || ShotPattern == 8) && !b.lunged && std::abs(s.shipY - b.y) <= 16) {
@@ -45,22 +103,12 @@ void Advance(Scene& s) {
         }
         b.x += b.dx;
         b.y += b.dy;
+        if (b.x >= -32 && b.x <= 256 && b.y >= -32 && b.y <= 384) s.bullets[kept++] = b;
     }
-    // The guardian's steering, borrowed from the rules on a saved copy of its slot.
-    const Int saved[4] = {ActorX[1], ActorY[1], ActorDX[1], ActorDY[1]};
-    ActorX[1] = Int(s.guardX);
-    ActorY[1] = Int(s.guardY);
-    ActorDX[1] = Int(s.guardDX);
-    ActorDY[1] = Int(s.guardDY);
-    SteerGuardian();
-    s.guardX = ActorX[1] + ActorDX[1];
-    s.guardY = ActorY[1] + ActorDY[1];
-    s.guardDX = ActorDX[1];
-    s.guardDY = ActorDY[1];
-    ActorX[1] = saved[0];
-    ActorY[1] = saved[1];
-    ActorDX[1] = saved[2];
-    ActorDY[1] = saved[3];
+    s.count = kept;
+    s.guardX += s.guardDX;
+    s.guardY += s.guardDY;
+    return hit;
 }
 
 bool Move(Scene& s, int dx, int dy) {
@@ -80,11 +128,12 @@ bool Hit(const Scene& s) {
 // How many frames the ship lives through with the best moves from here, up to depth.
 int Survival(const Scene& s, int depth) {
     if (depth == kDepth) return depth;
+    Scene after = s;
+    if (Advance(after)) return depth;
     int best = depth;
     for (int dx : kSteps) {
         for (int dy : kSteps) {
-            Scene next = s;
-            Advance(next);
+            Scene next = after;
             if (!Move(next, dx, dy)) continue;
             if (Hit(next)) continue;
             best = std::max(best, Survival(next, depth + 1));
@@ -95,7 +144,7 @@ int Survival(const Scene& s, int depth) {
 }
 
 Scene Capture() {
-    Scene s{ActorX[0], ActorY[0], ActorX[1], ActorY[1], ActorDX[1], ActorDY[1], {}, 0};
+    Scene s{ActorX[0], ActorY[0], ActorX[1], ActorY[1], ActorDX[1], ActorDY[1], FireCountdown, {}, 0};
     for (int i = 0; i < kBulletSlots; ++i)
         if (BulletOn[i]) s.bullets[s.count++] = {BulletX[i], BulletY[i], BulletDX[i], BulletDY[i], BulletLunged[i] != 0};
     return s;
@@ -107,6 +156,18 @@ void SetKeys(ScriptedHost& host, int dx, int dy, bool fire) {
     host.SetKey(M_Function::VK_UP, dy < 0);
     host.SetKey(M_Function::VK_DOWN, dy > 0);
     host.SetKey(M_Function::VK_SPACE, fire);
+}
+
+// How soon bullets now above the ship would come down on it, beyond the search's reach.
+long Crowding(const Scene& s) {
+    long sum = 0;
+    for (int i = 0; i < s.count; ++i) {
+        const Bullet& b = s.bullets[i];
+        if (b.dy <= 0 || b.y >= s.shipY || std::abs(b.x + b.dx * (s.shipY - b.y) / b.dy - s.shipX) > 24) continue;
+        const long frames = (s.shipY - b.y) / b.dy;
+        if (frames < 16) sum += 16 - frames;
+    }
+    return sum;
 }
 
 // The ship's next move: alive first, then under the guardian, then low in the field.
@@ -122,8 +183,12 @@ void PlayFrame(ScriptedHost& host) {
             Scene next = now;
             if (!Move(next, dx, dy)) continue;
             const int life = Hit(next) ? 0 : Survival(next, 1);
-            const long score = long(life) * 100000 - 4L * std::abs(next.shipX - next.guardX) -
-                               std::abs(next.shipY - 320);
+            // Low, where the guardian will be when a shot gets there, while it is high; out of
+            // its way once it comes down.
+            const long apart = std::abs(next.shipX - next.guardX);
+            const long place = next.guardY < 200 ? -4L * std::abs(next.shipX - LeadX(next)) - std::abs(next.shipY - 320)
+                                                 : 4 * apart - std::abs(next.shipY - 320);
+            const long score = long(life) * 100000 + place - 2 * Crowding(next);
             if (score > bestScore) {
                 bestScore = score;
                 bestDX = dx;
@@ -161,6 +226,7 @@ BotStats& AttachBot(ScriptedHost& host, BotOptions options) {
         if (LastTextIs(h, "SHIFT KEY : GIVE UP") && !answered) {
             answered = true;
             ++stats->gameOvers;
+            ++stats->gameOversByArea[AreaNo];
             const bool again = options.tryAgain && stats->gameOvers <= options.maxGameOvers;
             // Held for one poll of the prompt, then let go.
             h.ScheduleKey(h.NowMs(), again ? M_Function::VK_SPACE : M_Function::VK_SHIFT, true);

@@ -3,6 +3,7 @@
 // frame loop and holds the keys for the next frame - steering under the guardian, firing
 // all the time, and keeping clear of bullets with a short look ahead.
 #include <functional>
+#include <map>
 
 #include "platform/scripted_host.h"
 
@@ -19,6 +20,7 @@ struct BotOptions {
 struct BotStats {
     int frames = 0;
     int gameOvers = 0;
+    std::map<int, int> gameOversByArea;
 };
 
 // Installs the bot as the host's beforeWait hook; the stats live as long as the hook.
