@@ -42,9 +42,9 @@ double ReadDecimal(const std::string& s, bool& outOfRange) {
     bool negative = false;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
 
-    std::string number;  // what std::from_chars reads: no sign, no blanks
-    int intDigits = 0;         // integer digits after leading zeros
-    int fractionZeros = 0;     // zeros after the point before the first other digit
+    std::string number;     // what std::from_chars reads: no sign, no blanks
+    int intDigits = 0;      // integer digits after leading zeros
+    int fractionZeros = 0;  // zeros after the point before the first other digit
     bool seenPoint = false, seenDigit = false, seenNonZero = false;
     for (; pos < s.size(); ++pos) {
         const char c = s[pos];
@@ -81,9 +81,8 @@ double ReadDecimal(const std::string& s, bool& outOfRange) {
     }
 
     double value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                           std::chars_format::general);
-    (void)end;
+    const std::errc ec = std::from_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::general).ec;
     if (ec == std::errc::result_out_of_range) {
         // Too large is out of range; too small is as good as 0.
         const long long magnitude = intDigits > 0 ? exponent + intDigits : exponent - fractionZeros;
