@@ -9,6 +9,10 @@ extern const char* const kVersionText;  // "1.02"
 extern std::string SecretCode;          // opens the extra area
 
 [[noreturn]] void Main();
+// Main's start-up steps, shared with the tests and the simulator: the window image and the
+// hidden surfaces sized in order (with their built-in pictures), then the four tables.
+void SizeSurfaces();
+void BuildTables();
 void BuildSecretCode();
 void InitPlayfield();
 void Form_Unload(int16_t& Cancel);

@@ -27,6 +27,24 @@ void OnUnload() {
 
 }  // namespace
 
+void SizeSurfaces() {
+    frmMain.Resize(kFieldWidth, kFieldHeight);
+    picBack.Resize(256, 384);
+    picChip.Resize(96, 448);
+    picMask.Resize(96, 448);
+    PicBG.Resize(256, 384);
+    picTitle.Resize(224, 112);
+    picBack.FontSize = 12;
+    LoadBuiltInPictures();
+}
+
+void BuildTables() {
+    BuildGuardianNames();
+    BuildMusicFiles();
+    BuildBackdropFiles();
+    BuildAreaTable();
+}
+
 void BuildSecretCode() {
     SecretCode.clear();
     for (int code : kSecretCodeChars) SecretCode += char(code);
@@ -50,21 +68,8 @@ void Main() {
     M_Function::TheHost().SetHandlers({&OnUnload, &M_Function::BGM_Check_Timer});
     M_Function::SetBGMCheckEnabled(false);
     const std::string caption = std::string("ZANDORAX Ver") + kVersionText;
-    frmMain.Resize(kFieldWidth, kFieldHeight);
-
-    picBack.Resize(256, 384);
-    picChip.Resize(96, 448);
-    picMask.Resize(96, 448);
-    PicBG.Resize(256, 384);
-    picTitle.Resize(224, 112);
-    picBack.FontSize = 12;
-    LoadBuiltInPictures();
-
-    BuildGuardianNames();
-    BuildMusicFiles();
-    BuildBackdropFiles();
-    BuildAreaTable();
-
+    SizeSurfaces();
+    BuildTables();
     BuildSecretCode();
 
     M_Function::TheHost().ShowWindow(caption, kFieldWidth, kFieldHeight);

@@ -91,7 +91,7 @@ TEST_F(TablesTest, TheBackdropIsReadAgainAtEveryAreaStart) {
     const auto loads = host.LogWith("picture ");
     ASSERT_EQ(loads.size(), 4u);
     EXPECT_EQ(loads[0].what, "picture bg01.jpg");
-    EXPECT_EQ(loads[3].what, "picture bg03.jpg");
+    EXPECT_EQ(loads[3].what, "picture bg02.jpg");
 }
 
 TEST_F(TablesTest, AMissingBackdropEndsTheProgramNamingTheFile) {

@@ -89,11 +89,12 @@ public:
         return 0;
     }
     std::string Name(Window w) {
-        char* name = nullptr;
+        // The raw property: SDL writes some names as UTF8_STRING, which XFetchName skips.
+        XTextProperty prop{};
         std::string out;
-        if (XFetchName(d_, w, &name) && name) {
-            out = name;
-            XFree(name);
+        if (XGetWMName(d_, w, &prop) && prop.value) {
+            out.assign(reinterpret_cast<const char*>(prop.value), prop.nitems);
+            XFree(prop.value);
         }
         return out;
     }

@@ -178,17 +178,8 @@ inline bool ReadKeyScript(std::istream& in, const std::string& source, KeyScript
 inline void PrepareGame() {
     using namespace Module1;
     ClearWorldState();
-    frmMain.Resize(kFieldWidth, kFieldHeight);
-    picBack.Resize(kFieldWidth, kFieldHeight);
-    picChip.Resize(96, 448);
-    picMask.Resize(96, 448);
-    PicBG.Resize(kFieldWidth, kFieldHeight);
-    picTitle.Resize(224, 112);
-    LoadBuiltInPictures();
-    BuildGuardianNames();
-    BuildMusicFiles();
-    BuildBackdropFiles();
-    BuildAreaTable();
+    SizeSurfaces();
+    BuildTables();
     InitPlayfield();
 }
 
