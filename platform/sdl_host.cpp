@@ -66,6 +66,10 @@ SdlHost::~SdlHost() {
 
 void SdlHost::Start() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // One small window needs no graphics card: drawing in software keeps the OpenGL stack
+    // (tens of megabytes) out of the process and starts faster. A user may still choose.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "zandorax: cannot open the display: %s\n", SDL_GetError());
         std::exit(1);
