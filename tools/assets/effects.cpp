@@ -51,7 +51,7 @@ std::vector<float> Chime() {
             s[i] += static_cast<float>(tone * ring * std::min(1.0, t / 0.002));
         }
     }
-    Finish(s, 0.002, 0.06, 0.7f);
+    Finish(s, 0.002, 0.06, 0.5f);
     return s;
 }
 
@@ -72,7 +72,7 @@ std::vector<float> Hit() {
         const double mix = 0.9 * low * std::exp(-t / 0.045) + 0.8 * body * std::exp(-t / 0.07);
         s[i] = static_cast<float>(std::tanh(2.2 * mix));
     }
-    Finish(s, 0.001, 0.03, 0.8f);
+    Finish(s, 0.001, 0.03, 0.45f);  // headroom: it often lands on a loud bar of music
     return s;
 }
 
