@@ -56,7 +56,9 @@ TEST_F(PicturesTest, MaskIsBlackOrWhiteAndColourIsWhiteWhereverMaskIsBlack) {
         for (int x = 0; x < picMask.width; ++x) {
             const uint32_t m = picMask.Pixel(x, y);
             ASSERT_TRUE(m == kBlack || m == kWhite) << "mask at " << x << "," << y;
-            if (m == kBlack) ASSERT_EQ(picChip.Pixel(x, y), kWhite) << "colour at " << x << "," << y;
+            if (m == kBlack) {
+                ASSERT_EQ(picChip.Pixel(x, y), kWhite) << "colour at " << x << "," << y;
+            }
         }
     }
 }
@@ -161,7 +163,9 @@ TEST_F(PicturesTest, ShipIsAnUpwardConeWithPodsAsWideAsTheCell) {
     while (top < kCell && !s[top][15] && !s[top][16]) ++top;
     for (int x = 0; x < kCell; ++x) {
         for (int y = 0; y <= top; ++y) {
-            if (x != 15 && x != 16) EXPECT_FALSE(s[y][x]) << "the apex is the highest point, " << x << "," << y;
+            if (x != 15 && x != 16) {
+                EXPECT_FALSE(s[y][x]) << "the apex is the highest point, " << x << "," << y;
+            }
         }
     }
     const uint32_t hull = Colour(0, 0, 13, 20);
