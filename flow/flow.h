@@ -14,6 +14,8 @@ extern std::string SecretCode;          // opens the extra area
 void SizeSurfaces();
 void BuildTables();
 void BuildSecretCode();
+// The window's event handlers: the close request runs Form_Unload, a tick BGM_Check_Timer.
+void ConnectWindowEvents();
 void InitPlayfield();
 void Form_Unload(int16_t& Cancel);
 

@@ -27,6 +27,8 @@ void OnUnload() {
 
 }  // namespace
 
+void ConnectWindowEvents() { M_Function::TheHost().SetHandlers({&OnUnload, &M_Function::BGM_Check_Timer}); }
+
 void SizeSurfaces() {
     frmMain.Resize(kFieldWidth, kFieldHeight);
     picBack.Resize(256, 384);
@@ -65,7 +67,7 @@ void Main() {
     M_Function::Randomize();
 
     // The window's handlers run only from the event pump.
-    M_Function::TheHost().SetHandlers({&OnUnload, &M_Function::BGM_Check_Timer});
+    ConnectWindowEvents();
     M_Function::SetBGMCheckEnabled(false);
     const std::string caption = std::string("ZANDORAX Ver") + kVersionText;
     SizeSurfaces();

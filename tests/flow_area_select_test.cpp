@@ -24,7 +24,9 @@ TEST_P(ReadAnswer, ReadsTheLongestLeadingNumber) {
     bool outOfRange = !c.outOfRange;  // must be written either way
     const double value = ReadAnswerNumber(c.text, outOfRange);
     EXPECT_EQ(outOfRange, c.outOfRange) << '"' << c.text << '"';
-    if (!c.outOfRange) EXPECT_DOUBLE_EQ(value, c.value) << '"' << c.text << '"';
+    if (!c.outOfRange) {
+        EXPECT_DOUBLE_EQ(value, c.value) << '"' << c.text << '"';
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -185,8 +185,7 @@ TEST_F(Game, AnAreaClearLeadsToTheNextAreaWithAGuardianChangeEveryFifthArea) {
         ExpectText("AREA CLEAR", 40, 170, kGreen, 24);
         EXPECT_EQ(Texts("GOOD JOB!").size(), c.change ? 1u : 0u) << c.cleared;
         // "AREA CLEAR", 3 s, the wipe, the change screen with its wipe, the next reveal.
-        char next[8];
-        std::snprintf(next, sizeof next, "AREA %2d", c.cleared + 1);
+        const std::string next = std::string("AREA ") + (c.cleared + 1 < 10 ? " " : "") + std::to_string(c.cleared + 1);
         const double gap = 3000 + kStrips + (c.change ? 9000 + kStrips : 0) + kStrips;
         EXPECT_EQ(FirstTime(next) - FirstTime("AREA CLEAR"), gap) << c.cleared;
 

@@ -112,8 +112,11 @@ TEST_F(Title, SpaceStartsANewGameAtArea0AfterTheSoundTheWipeAndTheStory) {
     EXPECT_GE(wave, 400);
     EXPECT_LE(wave, 450);
     // The wipe comes between the sound and the story's first line.
-    for (const auto& t : WindowTexts())
-        if (t.text == "IT IS NECESSARY") EXPECT_EQ(t.t, wave + 48 * 25);
+    for (const auto& t : WindowTexts()) {
+        if (t.text == "IT IS NECESSARY") {
+            EXPECT_EQ(t.t, wave + 48 * 25);
+        }
+    }
     // No music on the title or in the story.
     EXPECT_EQ(MusicSteps(), (std::vector<std::string>{"timer off", "off", "timer off", "off"}));
 }

@@ -34,7 +34,7 @@ protected:
     // titles[i] on the i-th title, Space once the ending has shown the code (or its last
     // line, when no code is to come). The first attempt at each area of loseOnce is lost.
     void Play(std::vector<TitleVisit> titles, bool waitForCode, std::set<int> loseOnce = {}) {
-        stats_ = &FlowTest::AttachBot(host, {.oneHitGuardians = true});
+        stats_ = &FlowTest::AttachBot(host, {.oneHitGuardians = true, .stopWhen = {}});
         auto bot = host.beforeWait;
         size_t visits = 0;
         double lastTitle = -1;

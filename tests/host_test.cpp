@@ -19,7 +19,7 @@ protected:
                               int16_t cancel = 0;
                               Module1::Form_Unload(cancel);
                           },
-                          [] { ++gTicks; }});
+                          [] { ++gTicks; }});  // the unload as Main's; the tick counted
     }
 };
 

@@ -9,17 +9,8 @@ namespace FlowTest {
 
 using M_Function::ScriptedHost;
 
-namespace {
-void Unload() {
-    int16_t cancel = 0;
-    Module1::Form_Unload(cancel);
-}
-}  // namespace
-
 void ScriptedGame::SetUp() {
     TestSupport::PrepareGame(host);
-    // The window's handlers, as Main installs them.
-    host.SetHandlers({&Unload, &M_Function::BGM_Check_Timer});
     host.log.clear();
 }
 

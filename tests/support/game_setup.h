@@ -28,6 +28,7 @@ inline M_Function::SdlFont& RealFont() {
 inline void PrepareGame(M_Function::ScriptedHost& host, bool realFont = false) {
     using namespace Module1;
     M_Function::UseHost(&host);
+    ConnectWindowEvents();
     if (realFont) host.SetRasteriser(&RealFont());
     ClearWorldState();
     M_Function::SetBGMCheckEnabled(false);
