@@ -1,8 +1,6 @@
-// FluidSynth is reached through the shared library the mixer already loads, looked up at
-// run time: without it the game has no music but still runs.
+// One FluidSynth synthesiser, loaded once for the whole run, whose sound the mixer plays.
 #include "platform/midi_synth.h"
 
-#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -12,38 +10,13 @@
 namespace M_Function {
 namespace {
 
-#define ZX_FLUID_CALLS(X)                                                                   \
-    X(fluid_set_log_function) X(new_fluid_settings) X(delete_fluid_settings)               \
-    X(fluid_settings_setnum) X(fluid_settings_setstr) X(new_fluid_synth) X(delete_fluid_synth) \
-    X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)               \
-    X(fluid_synth_system_reset) X(fluid_synth_all_notes_off) X(fluid_synth_cc)             \
-    X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)       \
-    X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)
-
-struct FluidCalls {
-#define ZX_FLUID_POINTER(name) decltype(&::name) name = nullptr;
-    ZX_FLUID_CALLS(ZX_FLUID_POINTER)
-#undef ZX_FLUID_POINTER
-};
-
-// Loaded once and kept for the life of the process; null when the library is missing.
-const FluidCalls* Fluid() {
-    static const FluidCalls* calls = []() -> const FluidCalls* {
-        void* lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static FluidCalls loaded;
-#define ZX_FLUID_LOOKUP(name)                                                       \
-    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));          \
-    if (!loaded.name) return nullptr;
-        ZX_FLUID_CALLS(ZX_FLUID_LOOKUP)
-#undef ZX_FLUID_LOOKUP
-        // The game writes no log: the synthesiser's complaints about a file stay unsaid.
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
-            loaded.fluid_set_log_function(level, nullptr, nullptr);
-        }
-        return &loaded;
+// The game writes no log: the synthesiser's complaints about a file stay unsaid.
+void SilenceFluidLog() {
+    static const bool silenced = [] {
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, nullptr, nullptr);
+        return true;
     }();
-    return calls;
+    (void)silenced;
 }
 
 // The level the mixer's own MIDI decoder plays at full music volume.
@@ -54,7 +27,6 @@ constexpr int kTailSeconds = 3;
 }  // namespace
 
 struct MidiSynth::Impl {
-    const FluidCalls* fl = nullptr;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
@@ -71,21 +43,20 @@ MidiSynth::~MidiSynth() { Shutdown(); }
 bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts) {
     Shutdown();
     Impl& m = *impl_;
-    m.fl = Fluid();
-    if (!m.fl) return false;
+    SilenceFluidLog();
     m.sampleRate = sampleRate;
-    m.settings = m.fl->new_fluid_settings();
+    m.settings = new_fluid_settings();
     if (!m.settings) return false;
-    m.fl->fluid_settings_setnum(m.settings, "synth.sample-rate", sampleRate);
+    fluid_settings_setnum(m.settings, "synth.sample-rate", sampleRate);
     // Timed by the samples rendered, so the piece keeps step with what is heard.
-    m.fl->fluid_settings_setstr(m.settings, "player.timing-source", "sample");
-    m.synth = m.fl->new_fluid_synth(m.settings);
+    fluid_settings_setstr(m.settings, "player.timing-source", "sample");
+    m.synth = new_fluid_synth(m.settings);
     if (!m.synth) return false;
-    m.fl->fluid_synth_set_gain(m.synth, kGain);
+    fluid_synth_set_gain(m.synth, kGain);
     m.loader = std::thread([&m, soundFonts] {
         bool any = false;
         for (const std::string& path : soundFonts) {
-            any = m.fl->fluid_synth_sfload(m.synth, path.c_str(), 1) != FLUID_FAILED || any;
+            any = fluid_synth_sfload(m.synth, path.c_str(), 1) != FLUID_FAILED || any;
         }
         m.usable = any;
         m.loaded.store(true, std::memory_order_release);
@@ -102,9 +73,9 @@ bool MidiSynth::WaitReady() {
 void MidiSynth::Shutdown() {
     Impl& m = *impl_;
     if (m.loader.joinable()) m.loader.join();
-    if (m.player) m.fl->delete_fluid_player(m.player);
-    if (m.synth) m.fl->delete_fluid_synth(m.synth);
-    if (m.settings) m.fl->delete_fluid_settings(m.settings);
+    if (m.player) delete_fluid_player(m.player);
+    if (m.synth) delete_fluid_synth(m.synth);
+    if (m.settings) delete_fluid_settings(m.settings);
     m.player = nullptr;
     m.synth = nullptr;
     m.settings = nullptr;
@@ -117,12 +88,12 @@ bool MidiSynth::Play(const std::vector<uint8_t>& smf) {
     if (!WaitReady() || smf.empty()) return false;
     Stop();
     // A fresh start: instruments, controllers and any ringing notes of the last piece go.
-    m.fl->fluid_synth_system_reset(m.synth);
-    m.player = m.fl->new_fluid_player(m.synth);
+    fluid_synth_system_reset(m.synth);
+    m.player = new_fluid_player(m.synth);
     if (!m.player) return false;
-    if (m.fl->fluid_player_add_mem(m.player, smf.data(), smf.size()) != FLUID_OK ||
-        m.fl->fluid_player_play(m.player) != FLUID_OK) {
-        m.fl->delete_fluid_player(m.player);
+    if (fluid_player_add_mem(m.player, smf.data(), smf.size()) != FLUID_OK ||
+        fluid_player_play(m.player) != FLUID_OK) {
+        delete_fluid_player(m.player);
         m.player = nullptr;
         return false;
     }
@@ -133,30 +104,30 @@ bool MidiSynth::Play(const std::vector<uint8_t>& smf) {
 void MidiSynth::Stop() {
     Impl& m = *impl_;
     if (!m.player) return;
-    m.fl->fluid_player_stop(m.player);
-    m.fl->delete_fluid_player(m.player);
+    fluid_player_stop(m.player);
+    delete_fluid_player(m.player);
     m.player = nullptr;
     // Lift the sustain pedal too, or held notes would ring on without end.
-    for (int channel = 0; channel < 16; ++channel) m.fl->fluid_synth_cc(m.synth, channel, 64, 0);
-    m.fl->fluid_synth_all_notes_off(m.synth, -1);
+    for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(m.synth, channel, 64, 0);
+    fluid_synth_all_notes_off(m.synth, -1);
 }
 
 bool MidiSynth::Finished() const {
     const Impl& m = *impl_;
-    return !m.player || m.fl->fluid_player_get_status(m.player) == FLUID_PLAYER_DONE;
+    return !m.player || fluid_player_get_status(m.player) == FLUID_PLAYER_DONE;
 }
 
 void MidiSynth::Render(float* stereo, int frames) {
     Impl& m = *impl_;
     const bool ready = m.synth && m.loaded.load(std::memory_order_acquire) && m.usable;
-    if (ready && !m.player && m.fl->fluid_synth_get_active_voice_count(m.synth) == 0) {
+    if (ready && !m.player && fluid_synth_get_active_voice_count(m.synth) == 0) {
         m.quietFrames += frames;
     }
     if (!ready || m.quietFrames > int64_t(kTailSeconds) * m.sampleRate) {
         std::fill(stereo, stereo + 2 * frames, 0.0f);
         return;
     }
-    m.fl->fluid_synth_write_float(m.synth, frames, stereo, 0, 2, stereo, 1, 2);
+    fluid_synth_write_float(m.synth, frames, stereo, 0, 2, stereo, 1, 2);
 }
 
 }  // namespace M_Function

@@ -17,8 +17,8 @@ public:
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
 
-    // Starts loading the soundfonts for this sample rate. False at once when the
-    // synthesiser library is not there; the synth then stays silent.
+    // Starts loading the soundfonts for this sample rate, in the background. False when
+    // the synthesiser cannot be set up; it then stays silent.
     bool Start(int sampleRate, const std::vector<std::string>& soundFonts);
     // Waits for the loading to end. True when at least one soundfont loaded.
     bool WaitReady();
