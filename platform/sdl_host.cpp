@@ -53,12 +53,19 @@ bool Held(const Uint8* keys, int vk) {
 
 SdlHost::SdlHost() : font_(std::make_unique<SdlFont>()) {}
 
-SdlHost::~SdlHost() {
+SdlHost::~SdlHost() { ShutDown(); }
+
+void SdlHost::ShutDown() {
     if (!started_) return;
+    started_ = false;
+    SDL_DelEventWatch(&SdlHost::WatchKeys, this);
     audio_.Shutdown();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
     font_.reset();
     IMG_Quit();
     SDL_Quit();
@@ -238,29 +245,14 @@ uint64_t SdlHost::ClockSeed() {
 }
 
 void SdlHost::EndProgram(int status) {
-    SDL_DelEventWatch(&SdlHost::WatchKeys, this);
-    audio_.Shutdown();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-    font_.reset();
-    IMG_Quit();
-    SDL_Quit();
-    started_ = false;
+    ShutDown();
     std::exit(status);
 }
 
 void SdlHost::Fatal(const std::string& message) {
     std::fprintf(stderr, "zandorax: %s\n", message.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", message.c_str(), window_);
-    if (started_) {
-        audio_.Shutdown();
-        SDL_Quit();
-        started_ = false;
-    }
+    ShutDown();
     std::exit(1);
 }
 

@@ -53,6 +53,8 @@ public:
     SdlFont& Font() { return *font_; }
 
 private:
+    // Closes the window, the sound and SDL itself; safe to call more than once.
+    void ShutDown();
     void HandleEvent(const SDL_Event& e);
     void Present();
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
