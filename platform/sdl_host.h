@@ -3,12 +3,14 @@
 // window timer, key polling, pictures, fonts, music and the input dialog.
 #include <SDL.h>
 
-#include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/host.h"
 #include "platform/sdl_audio.h"
+#include "platform/tap_latch.h"
 
 namespace M_Function {
 
@@ -57,6 +59,7 @@ private:
     void ShutDown();
     void HandleEvent(const SDL_Event& e);
     void Present();
+    bool DecodePicture(const std::string& path, Module1::Surface& dst, std::string& error);
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
@@ -64,7 +67,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SdlFont> font_;
     SdlAudio audio_;
-    std::array<bool, 256> latched_{};
+    TapLatch latched_;
+    std::map<std::tuple<std::string, int, int>, Module1::Surface> pictures_;
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;
     bool started_ = false;

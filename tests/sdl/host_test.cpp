@@ -2,7 +2,16 @@
 // request and key polling.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
@@ -85,7 +94,7 @@ TEST_F(SdlHostTest, TheTimerTicksOneIntervalAfterItIsEnabled) {
     EXPECT_LT(gTickAt - enabledAt, 1200);
 }
 
-TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+TEST_F(SdlHostTest, ATapIsSeenByAPollWithinAFrameForgottenLaterAndAHeldKeyStaysHeld) {
     X11Driver::Display x;
     const Window w = x.Find("SDL host test", 3000);
     ASSERT_NE(w, 0u);
@@ -93,9 +102,64 @@ TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
     Wait(100);
     KeyDown(VK_SPACE);  // clear any earlier press
     X11Driver::Run("xdotool key space");
-    Wait(100);  // the tap is over before the poll
+    Wait(30);  // the tap is over before the poll
     EXPECT_TRUE(KeyDown(VK_SPACE));
     EXPECT_FALSE(KeyDown(VK_SPACE));
+
+    KeyDown(VK_CONTROL);
+    X11Driver::Run("xdotool key ctrl");
+    Wait(300);
+    EXPECT_FALSE(KeyDown(VK_CONTROL));
+
+    X11Driver::Run("xdotool keydown shift");
+    Wait(300);
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    X11Driver::Run("xdotool keyup shift");
+    Wait(30);
+}
+
+// A FIFO in data/ answers at once instead of holding the game in its open. (After three
+// seconds a helper keeps opening the FIFO's other end, so a faulty host fails, not hangs.)
+TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
+    const std::string fifo = "/tmp/zandorax-host-test.fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::atomic<bool> done = false;
+    std::thread unblock([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        while (!done) {
+            const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    Module1::Surface picture;
+    picture.Resize(256, 384);
+    std::string error;
+    auto t = Clock::now();
+    EXPECT_FALSE(host_->LoadPicture(fifo, picture, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(host_->MusicOpen(fifo));
+    host_->WavePlay(fifo, 1);
+    EXPECT_LT(MsSince(t), 1000);
+    done = true;
+    unblock.join();
+    std::remove(fifo.c_str());
+}
+
+TEST_F(SdlHostTest, EachPictureIsDecodedOnce) {
+    const std::string copy = "/tmp/zandorax-host-test-bg01.jpg";
+    std::filesystem::copy_file(std::string(ZX_BUILD_DIR) + "/data/bg01.jpg", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    Module1::Surface first, again;
+    first.Resize(256, 384);
+    again.Resize(256, 384);
+    std::string error;
+    ASSERT_TRUE(host_->LoadPicture(copy, first, error)) << error;
+    std::ofstream(copy, std::ios::trunc) << "no longer a picture";
+    ASSERT_TRUE(host_->LoadPicture(copy, again, error)) << "decoded again: " << error;
+    EXPECT_EQ(again.pixels, first.pixels);
+    std::remove(copy.c_str());
 }
 
 TEST(SdlHostCloseTest, ACloseDuringALongWaitEndsTheProgramAtOnce) {
