@@ -26,7 +26,7 @@ void Wait(int32_t ms) {
 
 void DoEvents() { TheHost().PumpEvents(); }
 
-void PauseBriefly() { TheHost().PauseBriefly(); }
+void WaitForKeyChange(bool handleEvents) { TheHost().AwaitKeyChange(kKeyWaitMs, handleEvents); }
 
 void RefreshWindow() { TheHost().Refresh(); }
 
