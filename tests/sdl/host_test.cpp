@@ -86,12 +86,18 @@ TEST_F(SdlHostTest, TheTimerTicksOneIntervalAfterItIsEnabled) {
     EXPECT_LT(gTickAt - enabledAt, 1200);
 }
 
-TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+// Gives the test window the keyboard; false when it cannot be found.
+bool FocusTestWindow() {
     X11Driver::Display x;
     const Window w = x.Find("SDL host test", 3000);
-    ASSERT_NE(w, 0u);
+    if (w == 0u) return false;
     x.Focus(w);
     Wait(100);
+    return true;
+}
+
+TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+    ASSERT_TRUE(FocusTestWindow());
     KeyDown(VK_SPACE);  // clear any earlier press
     X11Driver::Run("xdotool key space");
     Wait(100);  // the tap is over before the poll
@@ -101,11 +107,7 @@ TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
 
 // The release waits sleep until a key changes instead of polling every millisecond.
 TEST_F(SdlHostTest, TheKeyWaitWakesOnTheReleaseAndSleepsOtherwise) {
-    X11Driver::Display x;
-    const Window w = x.Find("SDL host test", 3000);
-    ASSERT_NE(w, 0u);
-    x.Focus(w);
-    Wait(100);
+    ASSERT_TRUE(FocusTestWindow());
     X11Driver::Run("xdotool keydown space");
     const auto pressed = Clock::now();
     while (!KeyDown(VK_SPACE) && MsSince(pressed) < 2000) Wait(5);
