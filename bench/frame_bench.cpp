@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <string>
 
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 #include "platform/scripted_host.h"
 #include "platform/sdl_font.h"
 #include "rules/world_state.h"

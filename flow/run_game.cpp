@@ -4,7 +4,7 @@
 
 #include "flow/flow.h"
 #include "flow/print_at.h"
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
 #include "platform/m_function.h"

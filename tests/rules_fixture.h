@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 #include "platform/m_function.h"
 #include "platform/scripted_host.h"
 #include "rules/world_state.h"

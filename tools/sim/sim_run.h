@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "platform/scripted_host.h"

@@ -1,6 +1,6 @@
 // One frame: the backdrop, the actors, the shots and the bullets are moved by their
 // velocities and drawn on picBack, the status lines are written, and the frame is shown.
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 
 #include <string>
 
