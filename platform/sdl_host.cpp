@@ -87,7 +87,7 @@ void SdlHost::Start() {
     std::string error;
     if (!font_->Init(error)) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_.Open();
+    audio_.Open();
     SDL_AddEventWatch(&SdlHost::WatchKeys, this);
 }
 
@@ -122,7 +122,10 @@ void SdlHost::PumpEvents() {
     ServiceGameWindow();
 }
 
-void SdlHost::ServiceGameWindow() { RunDueTimer(); }
+void SdlHost::ServiceGameWindow() {
+    RunDueTimer();
+    audio_.Service();
+}
 
 void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
 
