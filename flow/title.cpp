@@ -8,6 +8,7 @@
 #include "gfx/text.h"
 #include "platform/m_function.h"
 #include "rules/world_state.h"
+#include "tables/tables.h"
 
 namespace Module1 {
 
@@ -39,13 +40,13 @@ void DrawTitleScreen() {
 }
 
 // A Space or Esc still held from the screen before must be let go and pressed again.
-// No events are handled here; the short pause only keeps a core from spinning.
+// No events are handled here; between polls the program sleeps until a key changes.
 void WaitForStartKeysReleased() {
     for (;;) {
         const bool space = KeyDown(VK_SPACE);
         const bool esc = KeyDown(VK_ESCAPE);
         if (!space && !esc) return;
-        PauseBriefly();
+        WaitForKeyChange(false);
     }
 }
 
@@ -89,7 +90,7 @@ void RunTitle() {
 
     if (choice == TitleChoice::NewStart) AreaNo = 0;
     TrialCount = 1;
-    PlayWave(AssetPath("wave02.wav"), 1);
+    PlayWave(AssetPath(kStartWave), 1);
     WipeToBlack();
     if (choice == TitleChoice::NewStart || AreaNo == 0) ShowIntroStory();
     MusicRestart = 1;

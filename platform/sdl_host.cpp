@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
-#include "gfx/surfaces.h"
 #include "platform/data_file.h"
 #include "platform/m_function.h"
 #include "platform/sdl_font.h"
@@ -105,16 +105,17 @@ void SdlHost::Start() {
     std::string error;
     if (!font_->Init(error)) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_.Open();
+    audio_.Open();
     SDL_AddEventWatch(&SdlHost::WatchKeys, this);
 }
 
 int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
     // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
-    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+    if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
-        auto* host = static_cast<SdlHost*>(self);
-        if (vk) host->latched_.Press(vk, host->NowMs());
+        auto& host = *static_cast<SdlHost*>(self);
+        if (vk) ++host.keyChanges_;
+        if (vk && e->type == SDL_KEYDOWN) host.latched_.Press(vk, host.NowMs());
     }
     return 1;
 }
@@ -130,7 +131,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             RunUnload();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            Present();
+            Repaint();
         }
     }
 }
@@ -143,12 +144,10 @@ void SdlHost::PumpEvents() {
 
 void SdlHost::ServiceGameWindow() {
     RunDueTimer();
-    if (Module1::frmMain.changed) Present();
+    audio_.Service();
 }
 
 void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
-
-Uint32 SdlHost::GameWindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void SdlHost::WaitMs(int32_t ms) {
     const double deadline = NowMs() + ms;
@@ -165,7 +164,28 @@ void SdlHost::WaitMs(int32_t ms) {
     }
 }
 
-void SdlHost::PauseBriefly() { SDL_Delay(1); }
+void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
+    const uint64_t seen = keyChanges_;
+    const double deadline = NowMs() + ms;
+    std::vector<SDL_Event> held;
+    // Sleeping in SDL's own wait wakes on the key's event at once; the key watch counts it.
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (keyChanges_ != seen || remaining <= 0) break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, int(std::ceil(remaining)))) continue;
+        if (handleEvents) {
+            HandleEvent(e);
+        } else {
+            held.push_back(e);
+        }
+    }
+    if (held.empty()) return;
+    // Put back what was taken, behind nothing newer: take the rest too and requeue in order.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) held.push_back(e);
+    SDL_PeepEvents(held.data(), int(held.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
 
 int16_t SdlHost::KeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;
@@ -192,22 +212,26 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
     SDL_SetWindowTitle(window_, caption.c_str());
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
-    Present();
+    Repaint();
 }
 
-void SdlHost::Present() {
+void SdlHost::Present(const Image& image) {
     if (!renderer_) return;
-    const Module1::Surface& img = Module1::frmMain;
-    if (img.width > 0 && img.height > 0) {
-        SDL_UpdateTexture(texture_, nullptr, img.pixels.data(), img.width * 4);
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    // The texture has the window's client size; another size is not ours to show.
+    if (image.width == w && image.height == h) {
+        SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
     }
+    Repaint();
+}
+
+void SdlHost::Repaint() {
+    if (!renderer_) return;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    Module1::frmMain.changed = false;
 }
-
-void SdlHost::Refresh() { Present(); }
 
 std::string SdlHost::ProgramDir() {
     std::string dir = ".";
@@ -219,22 +243,7 @@ std::string SdlHost::ProgramDir() {
     return dir;
 }
 
-bool SdlHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
-    // Data files never change while the game runs: each picture is decoded once.
-    const auto key = std::make_tuple(path, dst.width, dst.height);
-    auto hit = pictures_.find(key);
-    if (hit == pictures_.end()) {
-        Module1::Surface picture;
-        picture.Resize(dst.width, dst.height);
-        if (!DecodePicture(path, picture, error)) return false;
-        hit = pictures_.emplace(key, std::move(picture)).first;
-    }
-    dst.pixels = hit->second.pixels;
-    dst.changed = true;
-    return true;
-}
-
-bool SdlHost::DecodePicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     int width = 0, height = 0;
     if (!ReadDataFile(path, kMaxPictureBytes, bytes, error) || !PictureSize(bytes, width, height, error)) {
@@ -258,14 +267,13 @@ bool SdlHost::DecodePicture(const std::string& path, Module1::Surface& dst, std:
         error = SDL_GetError();
         return false;
     }
-    // 1:1 from the top left; what a smaller picture leaves uncovered is black.
-    std::fill(dst.pixels.begin(), dst.pixels.end(), 0u);
-    const int w = std::min(rgb->w, dst.width);
-    const int h = std::min(rgb->h, dst.height);
+    out.width = rgb->w;
+    out.height = rgb->h;
+    out.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
     SDL_LockSurface(rgb);
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < rgb->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < w; ++x) dst.Pixel(x, y) = row[x] & 0x00FFFFFFu;
+        for (int x = 0; x < rgb->w; ++x) out.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFFu;
     }
     SDL_UnlockSurface(rgb);
     SDL_FreeSurface(rgb);

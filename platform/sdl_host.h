@@ -3,10 +3,8 @@
 // window timer, key polling, pictures, fonts, music and the input dialog.
 #include <SDL.h>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 #include "platform/host.h"
 #include "platform/sdl_audio.h"
@@ -27,12 +25,12 @@ public:
     double NowMs() override;
     void WaitMs(int32_t ms) override;
     void PumpEvents() override;
-    void PauseBriefly() override;
+    void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Refresh() override;
+    void Present(const Image& image) override;
     std::string ProgramDir() override;
-    bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) override;
+    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
     void MusicStop() override;
     void MusicClose() override;
@@ -47,19 +45,17 @@ public:
     [[noreturn]] void Fatal(const std::string& message) override;
 
     // For a modal dialog's own loop: handles one event that belongs to the game window
-    // (close, exposure), then runs a due timer tick and presents a changed image.
+    // (close, exposure), then runs a due timer tick.
     void HandleGameWindowEvent(const SDL_Event& e);
     void ServiceGameWindow();
-    Uint32 GameWindowId() const;
-    SDL_Window* GameWindow() const { return window_; }
     SdlFont& Font() { return *font_; }
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
     void ShutDown();
     void HandleEvent(const SDL_Event& e);
-    void Present();
-    bool DecodePicture(const std::string& path, Module1::Surface& dst, std::string& error);
+    // Shows the last presented image again.
+    void Repaint();
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
@@ -68,7 +64,7 @@ private:
     std::unique_ptr<SdlFont> font_;
     SdlAudio audio_;
     TapLatch latched_;
-    std::map<std::tuple<std::string, int, int>, Module1::Surface> pictures_;
+    uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;
     bool started_ = false;

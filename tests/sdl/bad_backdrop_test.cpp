@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "tests/sdl/x11_driver.h"
 
@@ -71,7 +73,9 @@ void PrintTo(const BadBackdrop& c, std::ostream* os) { *os << c.name; }
 class BadBackdropTest : public ::testing::TestWithParam<BadBackdrop> {};
 
 TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
-    const fs::path dir = fs::temp_directory_path() / (std::string("zandorax-bad-backdrop-") + GetParam().name);
+    // Named by process: several checkouts may run this test at once on one machine.
+    const fs::path dir = fs::temp_directory_path() /
+                         (std::string("zandorax-bad-backdrop-") + GetParam().name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     fs::copy_file(ZX_GAME_EXE, dir / "zandorax");

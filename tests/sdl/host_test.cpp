@@ -9,9 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
@@ -33,7 +33,7 @@ TEST(GameWindowTest, HasItsCaptionAFixedPlayfieldSizedClientAndClosesCleanly) {
     X11Driver::Display x;
     ASSERT_TRUE(x.ok()) << "no X display";
     X11Driver::Child game;
-    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-window-test.err"));
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-window-test-" + std::to_string(getpid()) + ".err"));
     const Window w = x.Find(kCaption, 10000);
     ASSERT_NE(w, 0u) << "no window captioned " << kCaption << "; stderr: " << game.Stderr();
     EXPECT_EQ(x.Name(w), kCaption);
@@ -94,12 +94,18 @@ TEST_F(SdlHostTest, TheTimerTicksOneIntervalAfterItIsEnabled) {
     EXPECT_LT(gTickAt - enabledAt, 1200);
 }
 
-TEST_F(SdlHostTest, ATapIsSeenByAPollWithinAFrameForgottenLaterAndAHeldKeyStaysHeld) {
+// Gives the test window the keyboard; false when it cannot be found.
+bool FocusTestWindow() {
     X11Driver::Display x;
     const Window w = x.Find("SDL host test", 3000);
-    ASSERT_NE(w, 0u);
+    if (w == 0u) return false;
     x.Focus(w);
     Wait(100);
+    return true;
+}
+
+TEST_F(SdlHostTest, ATapIsSeenByAPollWithinAFrameForgottenLaterAndAHeldKeyStaysHeld) {
+    ASSERT_TRUE(FocusTestWindow());
     KeyDown(VK_SPACE);  // clear any earlier press
     X11Driver::Run("xdotool key space");
     Wait(30);  // the tap is over before the poll
@@ -121,7 +127,7 @@ TEST_F(SdlHostTest, ATapIsSeenByAPollWithinAFrameForgottenLaterAndAHeldKeyStaysH
 // A FIFO in data/ answers at once instead of holding the game in its open. (After three
 // seconds a helper keeps opening the FIFO's other end, so a faulty host fails, not hangs.)
 TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
-    const std::string fifo = "/tmp/zandorax-host-test.fifo";
+    const std::string fifo = "/tmp/zandorax-host-test-" + std::to_string(getpid()) + ".fifo";
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     std::atomic<bool> done = false;
@@ -133,10 +139,9 @@ TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    Module1::Surface picture;
-    picture.Resize(256, 384);
+    Image picture;
     std::string error;
-    auto t = Clock::now();
+    const auto t = Clock::now();
     EXPECT_FALSE(host_->LoadPicture(fifo, picture, error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_FALSE(host_->MusicOpen(fifo));
@@ -147,19 +152,44 @@ TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
     std::remove(fifo.c_str());
 }
 
-TEST_F(SdlHostTest, EachPictureIsDecodedOnce) {
-    const std::string copy = "/tmp/zandorax-host-test-bg01.jpg";
-    std::filesystem::copy_file(std::string(ZX_BUILD_DIR) + "/data/bg01.jpg", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    Module1::Surface first, again;
-    first.Resize(256, 384);
-    again.Resize(256, 384);
-    std::string error;
-    ASSERT_TRUE(host_->LoadPicture(copy, first, error)) << error;
-    std::ofstream(copy, std::ios::trunc) << "no longer a picture";
-    ASSERT_TRUE(host_->LoadPicture(copy, again, error)) << "decoded again: " << error;
-    EXPECT_EQ(again.pixels, first.pixels);
-    std::remove(copy.c_str());
+// The release waits sleep until a key changes instead of polling every millisecond.
+TEST_F(SdlHostTest, TheKeyWaitWakesOnTheReleaseAndSleepsOtherwise) {
+    ASSERT_TRUE(FocusTestWindow());
+    X11Driver::Run("xdotool keydown space");
+    const auto pressed = Clock::now();
+    while (!KeyDown(VK_SPACE) && MsSince(pressed) < 2000) Wait(5);
+    ASSERT_TRUE(KeyDown(VK_SPACE));
+    X11Driver::Run("(sleep 0.3; xdotool keyup space) >/dev/null 2>&1 &");
+    const auto t = Clock::now();
+    int wakes = 0;
+    while (KeyDown(VK_SPACE) && MsSince(t) < 3000) {
+        WaitForKeyChange(true);
+        ++wakes;
+    }
+    EXPECT_FALSE(KeyDown(VK_SPACE)) << "the release was missed";
+    EXPECT_GE(MsSince(t), 250);
+    EXPECT_LT(MsSince(t), 600);
+    EXPECT_LE(wakes, 300 / kKeyWaitMs + 12) << "it polls instead of sleeping";
+}
+
+TEST_F(SdlHostTest, WithoutHandlingTheKeyWaitLeavesTheEventsInTheirOrder) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    for (int code : {1, 2, 3}) {
+        SDL_Event user{};
+        user.type = SDL_USEREVENT;
+        user.user.code = code;
+        SDL_PushEvent(&user);
+    }
+    const auto t = Clock::now();
+    WaitForKeyChange(false);
+    EXPECT_GE(MsSince(t), kKeyWaitMs - 1) << "waiting events must not end the sleep";
+    std::vector<int> codes;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_USEREVENT) codes.push_back(e.user.code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(SdlHostCloseTest, ACloseDuringALongWaitEndsTheProgramAtOnce) {
