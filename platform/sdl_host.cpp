@@ -88,7 +88,7 @@ void SdlHost::Start() {
     std::string error;
     if (!font_->Init(error)) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_.Open();
+    audio_.Open();
     SDL_AddEventWatch(&SdlHost::WatchKeys, this);
 }
 
@@ -126,6 +126,7 @@ void SdlHost::PumpEvents() {
 void SdlHost::ServiceGameWindow() {
     RunDueTimer();
     if (Module1::frmMain.changed) Present();
+    audio_.Service();
 }
 
 void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
