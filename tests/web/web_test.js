@@ -206,6 +206,11 @@ async function scenarioPlay(page, url) {
         'the backdrop is area 0\'s, not another area\'s');
   check((coloursIn(area, 360, 378, 30, 226).get(WHITE.join(',')) || 0) > 40, 'the status line under the field');
 
+  await waitFor('area 0\'s tune playing', () => page.evaluate(() => {
+    const s = ZxPage.audio.status();
+    return s.music === '/data/bgm1.ogg' && s.musicStarted && s.musicMode === 2 && s.level > 0.01;
+  }), 8000);
+
   const before = shipX(area, ref);
   check(before > 100 && before < 160, `the ship starts in the middle (x ${before})`);
   // Held through "READY" and "GO!": the ship moves once play begins.
