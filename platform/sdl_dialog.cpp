@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gfx/surface.h"
 #include "platform/sdl_font.h"
 #include "platform/sdl_host.h"
 
@@ -127,7 +126,8 @@ void AnswerField::SetCaret(size_t pos, bool extend) {
 namespace {
 
 using namespace DialogLayout;
-using Module1::RGB;
+
+constexpr uint32_t RGB(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 constexpr uint32_t kPanel = RGB(10, 18, 64);
 constexpr uint32_t kBevelLight = RGB(85, 255, 255);  // the game's cyan
@@ -145,7 +145,7 @@ struct DialogWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    Module1::Surface image;
+    Image image;
 
     bool Open(const std::string& title, SDL_Window* owner) {
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
@@ -162,7 +162,9 @@ struct DialogWindow {
         if (!renderer) return false;
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
         if (!texture) return false;
-        image.Resize(kWidth, kHeight);
+        image.width = kWidth;
+        image.height = kHeight;
+        image.pixels.assign(size_t(kWidth) * kHeight, 0);
         SDL_ShowWindow(window);
         if (owner) SDL_SetWindowModalFor(window, owner);
         SDL_RaiseWindow(window);
@@ -186,22 +188,30 @@ struct DialogWindow {
     }
 };
 
-void Frame(Module1::Surface& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
-    Module1::FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
-    Module1::FillBox(s, b.x, b.y, b.x + 1, b.y + b.h, topLeft);
-    Module1::FillBox(s, b.x, b.y + b.h - 1, b.x + b.w, b.y + b.h, bottomRight);
-    Module1::FillBox(s, b.x + b.w - 1, b.y, b.x + b.w, b.y + b.h, bottomRight);
+// A filled box from (x1, y1) up to but not including (x2, y2), clipped.
+void FillBox(Image& s, int x1, int y1, int x2, int y2, uint32_t rgb) {
+    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+    x2 = std::min(x2, s.width), y2 = std::min(y2, s.height);
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) s.pixels[size_t(y) * size_t(s.width) + size_t(x)] = rgb;
+}
+
+void Frame(Image& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
+    FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
+    FillBox(s, b.x, b.y, b.x + 1, b.y + b.h, topLeft);
+    FillBox(s, b.x, b.y + b.h - 1, b.x + b.w, b.y + b.h, bottomRight);
+    FillBox(s, b.x + b.w - 1, b.y, b.x + b.w, b.y + b.h, bottomRight);
 }
 
 // Glyph pixels of text at (x, y) in colour, only inside clip.
-void DrawText(Module1::Surface& s, SdlFont& font, const std::string& text, int x, int y, uint32_t colour,
+void DrawText(Image& s, SdlFont& font, const std::string& text, int x, int y, uint32_t colour,
               const DialogBox& clip) {
     TextMask mask;
     if (text.empty() || !font.Raster(text, kTextPoints, mask)) return;
     for (int my = 0; my < mask.height; ++my)
         for (int mx = 0; mx < mask.width; ++mx)
             if (mask.on[size_t(my) * size_t(mask.width) + size_t(mx)] && clip.Contains(x + mx, y + my))
-                s.Pixel(x + mx, y + my) = colour;
+                s.pixels[size_t(y + my) * size_t(s.width) + size_t(x + mx)] = colour;
 }
 
 int TextWidth(SdlFont& font, const std::string& text) {
@@ -226,23 +236,23 @@ struct DialogState {
     int scroll = 0;  // pixels of the answer scrolled off to the left
 };
 
-void DrawButton(Module1::Surface& s, SdlFont& font, const DialogBox& b, const char* label, bool hover, bool down) {
-    Module1::FillBox(s, b.x, b.y, b.x + b.w, b.y + b.h, down ? kButtonDown : hover ? kButtonHover : kPanel);
+void DrawButton(Image& s, SdlFont& font, const DialogBox& b, const char* label, bool hover, bool down) {
+    FillBox(s, b.x, b.y, b.x + b.w, b.y + b.h, down ? kButtonDown : hover ? kButtonHover : kPanel);
     Frame(s, b, down ? kBevelDark : kWhite, down ? kWhite : kBevelLight);
     const int th = LineHeight(font);
     DrawText(s, font, label, b.x + (b.w - TextWidth(font, label)) / 2, b.y + (b.h - th) / 2, kWhite, b);
 }
 
 void DrawDialog(DialogWindow& dlg, SdlFont& font, const std::string& prompt, DialogState& st) {
-    Module1::Surface& s = dlg.image;
+    Image& s = dlg.image;
     const DialogBox all{0, 0, kWidth, kHeight};
-    Module1::FillBox(s, 0, 0, kWidth, kHeight, kPanel);
+    FillBox(s, 0, 0, kWidth, kHeight, kPanel);
     Frame(s, all, kBevelLight, kBevelDark);
     DrawText(s, font, prompt, kMargin, 12, kWhite, all);
 
     // The field: scrolled so the caret stays in view.
     const DialogBox inner{kField.x + 3, kField.y + 2, kField.w - 6, kField.h - 4};
-    Module1::FillBox(s, kField.x, kField.y, kField.x + kField.w, kField.y + kField.h, kFieldBack);
+    FillBox(s, kField.x, kField.y, kField.x + kField.w, kField.y + kField.h, kFieldBack);
     Frame(s, kField, kBevelDark, kBevelLight);
     const std::string& text = st.field.Text();
     const int caretX = TextWidth(font, text.substr(0, st.field.Caret()));
@@ -254,13 +264,13 @@ void DrawDialog(DialogWindow& dlg, SdlFont& font, const std::string& prompt, Dia
         const size_t to = std::max(st.field.Caret(), st.field.Anchor());
         const int sx1 = std::max(inner.x, x0 + TextWidth(font, text.substr(0, from)));
         const int sx2 = std::min(inner.x + inner.w, x0 + TextWidth(font, text.substr(0, to)));
-        Module1::FillBox(s, sx1, inner.y, sx2, inner.y + inner.h, kSelection);
+        FillBox(s, sx1, inner.y, sx2, inner.y + inner.h, kSelection);
         DrawText(s, font, text, x0, ty, kYellow, inner);
         DrawText(s, font, text, x0, ty, kWhite, DialogBox{sx1, inner.y, sx2 - sx1, inner.h});
     } else {
         DrawText(s, font, text, x0, ty, kYellow, inner);
     }
-    if (st.caretOn) Module1::FillBox(s, x0 + caretX, inner.y + 1, x0 + caretX + 1, inner.y + inner.h - 1, kYellow);
+    if (st.caretOn) FillBox(s, x0 + caretX, inner.y + 1, x0 + caretX + 1, inner.y + inner.h - 1, kYellow);
 
     DrawButton(s, font, kOk, "OK", st.hover == Button::Ok, st.pressed == Button::Ok && st.hover == Button::Ok);
     DrawButton(s, font, kCancel, "Cancel", st.hover == Button::Cancel,

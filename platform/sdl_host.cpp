@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "platform/sdl_font.h"
 
@@ -112,7 +111,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             RunUnload();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            Present();
+            Repaint();
         }
     }
 }
@@ -125,13 +124,10 @@ void SdlHost::PumpEvents() {
 
 void SdlHost::ServiceGameWindow() {
     RunDueTimer();
-    if (Module1::frmMain.changed) Present();
     audio_.Service();
 }
 
 void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
-
-Uint32 SdlHost::GameWindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void SdlHost::WaitMs(int32_t ms) {
     const double deadline = NowMs() + ms;
@@ -176,22 +172,26 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
     SDL_SetWindowTitle(window_, caption.c_str());
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
-    Present();
+    Repaint();
 }
 
-void SdlHost::Present() {
+void SdlHost::Present(const Image& image) {
     if (!renderer_) return;
-    const Module1::Surface& img = Module1::frmMain;
-    if (img.width > 0 && img.height > 0) {
-        SDL_UpdateTexture(texture_, nullptr, img.pixels.data(), img.width * 4);
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    // The texture has the window's client size; another size is not ours to show.
+    if (image.width == w && image.height == h) {
+        SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
     }
+    Repaint();
+}
+
+void SdlHost::Repaint() {
+    if (!renderer_) return;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    Module1::frmMain.changed = false;
 }
-
-void SdlHost::Refresh() { Present(); }
 
 std::string SdlHost::ProgramDir() {
     std::string dir = ".";
@@ -203,7 +203,7 @@ std::string SdlHost::ProgramDir() {
     return dir;
 }
 
-bool SdlHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         error = IMG_GetError();
@@ -215,18 +215,16 @@ bool SdlHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::s
         error = SDL_GetError();
         return false;
     }
-    // 1:1 from the top left; what a smaller picture leaves uncovered is black.
-    std::fill(dst.pixels.begin(), dst.pixels.end(), 0u);
-    const int w = std::min(rgb->w, dst.width);
-    const int h = std::min(rgb->h, dst.height);
+    out.width = rgb->w;
+    out.height = rgb->h;
+    out.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
     SDL_LockSurface(rgb);
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < rgb->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < w; ++x) dst.Pixel(x, y) = row[x] & 0x00FFFFFFu;
+        for (int x = 0; x < rgb->w; ++x) out.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFFu;
     }
     SDL_UnlockSurface(rgb);
     SDL_FreeSurface(rgb);
-    dst.changed = true;
     return true;
 }
 

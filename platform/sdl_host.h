@@ -28,9 +28,9 @@ public:
     void PauseBriefly() override;
     int16_t KeyState(int vk) override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Refresh() override;
+    void Present(const Image& image) override;
     std::string ProgramDir() override;
-    bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) override;
+    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
     void MusicStop() override;
     void MusicClose() override;
@@ -45,18 +45,17 @@ public:
     [[noreturn]] void Fatal(const std::string& message) override;
 
     // For a modal dialog's own loop: handles one event that belongs to the game window
-    // (close, exposure), then runs a due timer tick and presents a changed image.
+    // (close, exposure), then runs a due timer tick.
     void HandleGameWindowEvent(const SDL_Event& e);
     void ServiceGameWindow();
-    Uint32 GameWindowId() const;
-    SDL_Window* GameWindow() const { return window_; }
     SdlFont& Font() { return *font_; }
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
     void ShutDown();
     void HandleEvent(const SDL_Event& e);
-    void Present();
+    // Shows the last presented image again.
+    void Repaint();
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;

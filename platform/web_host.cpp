@@ -18,7 +18,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#include "gfx/surfaces.h"
 #include "platform/m_function.h"
 
 extern "C" {
@@ -142,10 +141,7 @@ void WebHost::WaitMs(int32_t ms) {
     }
 }
 
-void WebHost::PumpEvents() {
-    RunDueTimer();
-    if (Module1::frmMain.changed) Present();
-}
+void WebHost::PumpEvents() { RunDueTimer(); }
 
 void WebHost::PauseBriefly() {
     // Lets the page's handlers run, so a key let go is seen.
@@ -163,29 +159,23 @@ int16_t WebHost::KeyState(int vk) {
 void WebHost::ShowWindow(const std::string& caption, int w, int h) {
     emscripten_set_canvas_element_size("#canvas", w, h);
     zx_set_caption(caption.c_str());
-    Present();
 }
 
-void WebHost::Present() {
-    const Module1::Surface& img = Module1::frmMain;
-    static std::vector<uint8_t> rgba;
-    rgba.resize(img.pixels.size() * 4);
-    for (size_t i = 0; i < img.pixels.size(); ++i) {
-        const uint32_t p = img.pixels[i];
-        rgba[4 * i] = uint8_t(p >> 16);
-        rgba[4 * i + 1] = uint8_t(p >> 8);
-        rgba[4 * i + 2] = uint8_t(p);
-        rgba[4 * i + 3] = 255;
+void WebHost::Present(const Image& image) {
+    rgba_.resize(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t p = image.pixels[i];
+        rgba_[4 * i] = uint8_t(p >> 16);
+        rgba_[4 * i + 1] = uint8_t(p >> 8);
+        rgba_[4 * i + 2] = uint8_t(p);
+        rgba_[4 * i + 3] = 255;
     }
-    zx_present(rgba.data(), img.width, img.height);
-    Module1::frmMain.changed = false;
+    zx_present(rgba_.data(), image.width, image.height);
 }
-
-void WebHost::Refresh() { Present(); }
 
 std::string WebHost::ProgramDir() { return ""; }
 
-bool WebHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+bool WebHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, bytes)) {
         error = "cannot read " + path;
@@ -197,17 +187,13 @@ bool WebHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::s
         error = std::string("cannot decode ") + path + ": " + stbi_failure_reason();
         return false;
     }
-    // 1:1 from the top left; what a smaller picture leaves uncovered is black.
-    std::fill(dst.pixels.begin(), dst.pixels.end(), 0u);
-    const int cw = std::min(w, dst.width);
-    const int ch = std::min(h, dst.height);
-    for (int y = 0; y < ch; ++y)
-        for (int x = 0; x < cw; ++x) {
-            const stbi_uc* p = rgb + (size_t(y) * size_t(w) + size_t(x)) * 3;
-            dst.Pixel(x, y) = Module1::RGB(p[0], p[1], p[2]);
-        }
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < out.pixels.size(); ++i)
+        out.pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
     stbi_image_free(rgb);
-    dst.changed = true;
+    out.changed = true;
     return true;
 }
 

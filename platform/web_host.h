@@ -4,6 +4,7 @@
 // decoded in the game, and music and effects through the page's Web Audio player.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/baked_font.h"
 #include "platform/host.h"
@@ -21,9 +22,9 @@ public:
     void PauseBriefly() override;
     int16_t KeyState(int vk) override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Refresh() override;
+    void Present(const Image& image) override;
     std::string ProgramDir() override;
-    bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) override;
+    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
     void MusicStop() override;
     void MusicClose() override;
@@ -43,7 +44,6 @@ public:
     bool Focused() const { return focused_; }
 
 private:
-    void Present();
     [[noreturn]] void Stop(int status, const std::string& message);
 
     BakedFont font_;
@@ -51,6 +51,7 @@ private:
     std::array<bool, 256> latched_{};
     bool focused_ = true;
     double start_ = 0;
+    std::vector<uint8_t> rgba_;  // the canvas's pixel order
 };
 
 }  // namespace M_Function

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "flow/flow.h"
 #include "platform/m_function.h"
 #include "platform/midi_synth.h"
 #include "platform/sdl_audio.h"
@@ -147,18 +148,18 @@ TEST_F(AudioTest, NothingOpenAnswers263EvenAfterAFailedOpen) {
 TEST_F(AudioTest, TheTickRestartsAStoppedPieceButNotTheEndingNorNothing) {
     PlayMidi("");
     PlayMidi("");
-    BGM_Check_Timer();  // nothing open: nothing happens
+    Module1::BGM_Check_Timer();  // nothing open: nothing happens
     EXPECT_EQ(Mode(), "263");
 
     PlayMidi(tune_);
     ASSERT_GE(WaitForMode("stopped", 3000), 0);
     Module1::EndingMusic = 1;
-    BGM_Check_Timer();
+    Module1::BGM_Check_Timer();
     EXPECT_EQ(Mode(), "stopped") << "the ending's tune must not loop";
 
     Module1::EndingMusic = 0;
     const double restart = Now();
-    BGM_Check_Timer();
+    Module1::BGM_Check_Timer();
     EXPECT_EQ(Mode(), "playing");
     const double heard = probe.WaitFor(restart, Loud, 500);
     ASSERT_GE(heard, 0) << "the restarted piece was never heard";
@@ -279,7 +280,7 @@ TEST_F(RenderTest, TheTickLoopsARenderFromItsBeginning) {
     ASSERT_TRUE(audio.MusicFromRender());
     ASSERT_GE(WaitForMode("stopped", 3000), 0);
     const double restart = Now();
-    BGM_Check_Timer();
+    Module1::BGM_Check_Timer();
     EXPECT_EQ(Mode(), "playing");
     const double heard = probe.WaitFor(restart, Loud, 500);
     ASSERT_GE(heard, 0) << "the restarted render was never heard";

@@ -2,7 +2,10 @@
 // request and key polling.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
 
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
@@ -24,7 +27,7 @@ TEST(GameWindowTest, HasItsCaptionAFixedPlayfieldSizedClientAndClosesCleanly) {
     X11Driver::Display x;
     ASSERT_TRUE(x.ok()) << "no X display";
     X11Driver::Child game;
-    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-window-test.err"));
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-window-test-" + std::to_string(getpid()) + ".err"));
     const Window w = x.Find(kCaption, 10000);
     ASSERT_NE(w, 0u) << "no window captioned " << kCaption << "; stderr: " << game.Stderr();
     EXPECT_EQ(x.Name(w), kCaption);
