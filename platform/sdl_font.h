@@ -20,6 +20,8 @@ public:
     bool Open(const FaceChoice& face, std::string& error);
     bool Raster(const std::string& text, int points, TextMask& out) override;
     const FaceChoice& Face() const { return face_; }
+    // The face file chosen, for the glyph baker's report.
+    const std::string& FacePath() const { return face_.path; }
 
 private:
     void* FontFor(int points);  // TTF_Font*
