@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/m_function.h"
 #include "platform/sdl_font.h"
@@ -95,9 +96,11 @@ void SdlHost::Start() {
 
 int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
     // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
-    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+    if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
-        if (vk) static_cast<SdlHost*>(self)->latched_[size_t(vk)] = true;
+        auto& host = *static_cast<SdlHost*>(self);
+        if (vk) ++host.keyChanges_;
+        if (vk && e->type == SDL_KEYDOWN) host.latched_[size_t(vk)] = true;
     }
     return 1;
 }
@@ -146,7 +149,28 @@ void SdlHost::WaitMs(int32_t ms) {
     }
 }
 
-void SdlHost::PauseBriefly() { SDL_Delay(1); }
+void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
+    const uint64_t seen = keyChanges_;
+    const double deadline = NowMs() + ms;
+    std::vector<SDL_Event> held;
+    // Sleeping in SDL's own wait wakes on the key's event at once; the key watch counts it.
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (keyChanges_ != seen || remaining <= 0) break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, int(std::ceil(remaining)))) continue;
+        if (handleEvents) {
+            HandleEvent(e);
+        } else {
+            held.push_back(e);
+        }
+    }
+    if (held.empty()) return;
+    // Put back what was taken, behind nothing newer: take the rest too and requeue in order.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) held.push_back(e);
+    SDL_PeepEvents(held.data(), int(held.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
 
 int16_t SdlHost::KeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;

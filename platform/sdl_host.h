@@ -25,7 +25,7 @@ public:
     double NowMs() override;
     void WaitMs(int32_t ms) override;
     void PumpEvents() override;
-    void PauseBriefly() override;
+    void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
@@ -64,6 +64,7 @@ private:
     std::unique_ptr<SdlFont> font_;
     SdlAudio audio_;
     std::array<bool, 256> latched_{};
+    uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;
     bool started_ = false;
