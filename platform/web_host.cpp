@@ -108,6 +108,7 @@ void WebHost::Start() {
 
 void WebHost::KeyEvent(int vk, bool down) {
     const size_t k = size_t(vk);
+    ++keyChanges_;
     if (down) {
         ++gSidesHeld[k];
         latched_[k] = true;
@@ -143,9 +144,15 @@ void WebHost::WaitMs(int32_t ms) {
 
 void WebHost::PumpEvents() { RunDueTimer(); }
 
-void WebHost::PauseBriefly() {
-    // Lets the page's handlers run, so a key let go is seen.
-    emscripten_sleep(1);
+void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
+    // The page's key handlers run only while the game sleeps; the callers wait at most a few
+    // milliseconds, so one sleep serves and the next poll sees what changed.
+    const uint64_t seen = keyChanges_;
+    const double deadline = NowMs() + ms;
+    while (keyChanges_ == seen && NowMs() < deadline) {
+        emscripten_sleep(1);
+        if (handleEvents) PumpEvents();
+    }
 }
 
 int16_t WebHost::KeyState(int vk) {

@@ -19,7 +19,7 @@ public:
     double NowMs() override;
     void WaitMs(int32_t ms) override;
     void PumpEvents() override;
-    void PauseBriefly() override;
+    void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
@@ -50,6 +50,7 @@ private:
     std::array<bool, 256> held_{};
     std::array<bool, 256> latched_{};
     bool focused_ = true;
+    uint64_t keyChanges_ = 0;
     double start_ = 0;
     std::vector<uint8_t> rgba_;  // the canvas's pixel order
 };
