@@ -30,6 +30,7 @@ std::map<std::string, std::vector<uint32_t>>& KeptBackdrops() {
 
 void ForgetBackdrops() { KeptBackdrops().clear(); }
 
+// A missing, odd or huge picture is a clear fatal message: behaviour.md [missing-backdrop].
 void LoadBackdrop(const std::string& file) {
     const std::string path = M_Function::AssetPath(file);
     auto& kept = KeptBackdrops();

@@ -1,6 +1,7 @@
 #pragma once
 // Which face the game's text uses: the one place that decides it, for the desktop and for
-// any tool that bakes glyphs at build time. Found through fontconfig; no SDL here.
+// any tool that bakes glyphs at build time (behaviour.md [face]). Found through fontconfig;
+// no SDL here.
 #include <string>
 #include <vector>
 

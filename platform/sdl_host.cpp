@@ -92,7 +92,8 @@ void SdlHost::Start() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
     started_ = true;
     // Without a display SDL falls back to drivers that show nothing: the game would run
-    // unseen, with no window to close, for ever. Those are only for a player who asks.
+    // unseen, with no window to close, for ever. Those are only for a player who asks
+    // (behaviour.md [no-display]).
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!(chosen && *chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
@@ -112,7 +113,8 @@ void SdlHost::Start() {
 }
 
 int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
-    // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
+    // Runs as events are gathered, so a tap between two polls is still seen by the next poll
+    // (behaviour.md [key-latch]).
     if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
         auto& host = *static_cast<SdlHost*>(self);

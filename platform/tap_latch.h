@@ -1,6 +1,7 @@
 #pragma once
 // A key press remembered until the next poll of that key, so a tap shorter than a frame is
-// not lost; but only for about one frame, so a press long past counts for no poll at all.
+// not lost; but only for about one frame, so a press long past counts for no poll at all
+// (behaviour.md [key-latch]).
 #include <array>
 #include <cstddef>
 

@@ -91,7 +91,9 @@ TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
     const Window w = x.Find("ZANDORAX Ver1.02", 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);
-    X11Driver::Run("sleep 0.3; xdotool key space");  // a new game: the story, then area 0
+    // A new game: the story, then area 0. Pressed more than once, so that a busy machine
+    // cannot lose the start; later presses fall on the story, which reads no keys.
+    X11Driver::Run("sleep 0.3; xdotool key space; sleep 0.5; xdotool key space");
 
     const Window box = x.Find("ZANDORAX", 30000);
     ASSERT_NE(box, 0u) << "no message box; stderr: " << game.Stderr();
