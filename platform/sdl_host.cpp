@@ -25,6 +25,7 @@ int VirtualKeyOf(SDL_Scancode sc) {
         case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
         case SDL_SCANCODE_LCTRL:
         case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+        case SDL_SCANCODE_TAB: return VK_TAB;
         case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
         case SDL_SCANCODE_SPACE: return VK_SPACE;
         case SDL_SCANCODE_LEFT: return VK_LEFT;
@@ -39,6 +40,7 @@ bool Held(const Uint8* keys, int vk) {
     switch (vk) {
         case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
         case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        case VK_TAB: return keys[SDL_SCANCODE_TAB];
         case VK_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
         case VK_SPACE: return keys[SDL_SCANCODE_SPACE];
         case VK_LEFT: return keys[SDL_SCANCODE_LEFT];
