@@ -95,7 +95,8 @@ void SdlHost::Start() {
 }
 
 int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
-    // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
+    // Runs as events are gathered, so a tap between two polls is still seen by the next poll
+    // (behaviour.md [key-latch]).
     if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
         auto& host = *static_cast<SdlHost*>(self);

@@ -52,13 +52,15 @@ void CheckShotHits() {
         if (ShotState[i] == kShotFree) continue;
         const int dx = ShotX[i] - ActorX[1];
         const int dy = ShotY[i] - ActorY[1];
-        // Narrower than contact: the shot's top must lie on the guardian's upper half.
+        // Narrower than contact: the shot's top must lie on the guardian's upper half
+        // (behaviour.md [shot-reach]).
         if (std::abs(dx) > 16 || dy < 0 || dy > 16) continue;
         GuardianHP = Int(GuardianHP - 1);
         ShotState[i] = kShotHit;
         PlayHitSound();
         if (GuardianHP < 1) PlayState = kAreaClear;
-        // No early exit: every shot on the guardian this frame counts and explodes.
+        // No early exit: every shot on the guardian this frame counts and explodes
+        // (behaviour.md [many-hits]).
     }
 }
 

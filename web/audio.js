@@ -2,7 +2,8 @@
 // desktop's music device and effect channel behave. Effects come from the game's packed
 // data; tunes are fetched from the page's data/ folder when first opened. Browsers let sound start only after a
 // key press or a click, so the context is made then (unlock); a tune asked for before that
-// starts from its beginning once it can be heard, and its end is judged from when it started.
+// starts from its beginning once it can be heard, and its end is judged from when it started
+// (behaviour.md [web]).
 'use strict';
 
 class ZxAudio {

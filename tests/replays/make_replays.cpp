@@ -70,8 +70,8 @@ bool Record(const Scenario& s, const std::string& dir) {
     }
     Replay::Attach(nullptr);
     M_Function::UseHost(nullptr);
-    std::printf("%s: %zu frames, %d game overs, last area %d: %s\n", s.file, recorder.Data().hashes.size(),
-                stats.gameOvers, int(AreaNo), s.about);
+    std::printf("%s: %zu frames, %.1f s of play, %d game overs, last area %d: %s\n", s.file,
+                recorder.Data().hashes.size(), host.NowMs() / 1000, stats.gameOvers, int(AreaNo), s.about);
     return ended;
 }
 
