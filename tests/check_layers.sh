@@ -36,7 +36,7 @@ for layer in replay flow rules gfx tables platform; do
       complain "$file:$line: includes \"$target\" without its folder"
     elif [[ $allowed != *" $top "* ]]; then
       complain "$file:$line: $layer/ must not include $target (allowed: $(allowed_for "$layer"))"
-    elif [ "$layer" != platform ] && [[ $target == platform/sdl_* || $target == platform/scripted_host.h || $target == platform/midi_synth.h ]]; then
+    elif [ "$layer" != platform ] && [[ $target == platform/sdl_* || $target == platform/web_* || $target == platform/scripted_host.h || $target == platform/midi_synth.h ]]; then
       complain "$file:$line: game code must not include a host's own header ($target)"
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$layer" \
