@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "platform/input_dialog.h"
 #include "platform/m_function.h"
 
 extern "C" {
@@ -30,6 +32,8 @@ void zx_music_stop(void);
 void zx_music_close(void);
 int zx_music_mode(void);
 double zx_effect_play(const char* path, int loop);
+int zx_pad_count(void);
+int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
 void zx_stopped(int status, const char* message);
 }
 
@@ -58,12 +62,64 @@ int VirtualKeyOf(const char* code) {
     return 0;
 }
 
+// The browser's "standard" gamepad layout, button by button, in our table's terms.
+constexpr PadButton kStandardButtons[] = {
+    PadButton::A,         PadButton::B,          PadButton::X,          PadButton::Y,
+    PadButton::LeftShoulder, PadButton::RightShoulder, PadButton::Count, PadButton::Count,  // triggers
+    PadButton::Back,      PadButton::Start,      PadButton::LeftStick,  PadButton::RightStick,
+    PadButton::DpadUp,    PadButton::DpadDown,   PadButton::DpadLeft,   PadButton::DpadRight,
+    PadButton::Guide,
+};
+constexpr int kStandardButtonCount = int(std::size(kStandardButtons));
+
+// The dialog's key for a physical key, as the desktop's dialog takes them.
+bool DialogKeyOf(const EmscriptenKeyboardEvent& e, DialogKey& key) {
+    struct Entry {
+        const char* code;
+        DialogKey key;
+    };
+    static const Entry kKeys[] = {
+        {"Enter", DialogKey::Ok},          {"NumpadEnter", DialogKey::Ok}, {"Escape", DialogKey::Cancel},
+        {"Backspace", DialogKey::Backspace}, {"Delete", DialogKey::Delete}, {"ArrowLeft", DialogKey::Left},
+        {"ArrowRight", DialogKey::Right},  {"Home", DialogKey::Home},      {"End", DialogKey::End},
+    };
+    for (const Entry& k : kKeys)
+        if (std::strcmp(e.code, k.code) == 0) {
+            key = k.key;
+            return true;
+        }
+    if (e.ctrlKey && std::strcmp(e.code, "KeyA") == 0) {
+        key = DialogKey::SelectAll;
+        return true;
+    }
+    return false;
+}
+
 WebHost* gHost = nullptr;
 
 // Shift and Ctrl have a key on either side: the key is held while either is.
 std::array<int, 256> gSidesHeld{};
 
+// Keys typed into the panel: its own keys, and printable characters as typed (the page's
+// keyboard layout decides which). The game's keys still note their releases.
+EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, InputDialog& dialog) {
+    const int vk = VirtualKeyOf(e->code);
+    if (vk && !(type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat)) gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    if (type != EMSCRIPTEN_EVENT_KEYDOWN) return EM_TRUE;
+    DialogKey key;
+    if (DialogKeyOf(*e, key)) {
+        dialog.Key(key, e->shiftKey);
+    } else if (!e->ctrlKey && !e->altKey && !e->metaKey && std::strlen(e->key) > 0 &&
+               (std::strlen(e->key) == 1 || (uint8_t(e->key[0]) & 0x80))) {
+        dialog.Type(e->key);  // "Shift", "F5" and the like are names, not characters
+    } else {
+        return EM_FALSE;  // the browser's own shortcuts keep working
+    }
+    return EM_TRUE;
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (InputDialog* dialog = gHost->Dialog()) return OnDialogKey(type, e, *dialog);
     const int vk = VirtualKeyOf(e->code);
     if (!vk) return EM_FALSE;  // the browser's own keys keep working
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return EM_TRUE;
@@ -78,6 +134,53 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (e->hidden) gHost->FocusEvent(false);
+    return EM_FALSE;
+}
+
+// The pointer on the canvas, in the picture's pixels: the page scales the canvas by a whole
+// factor, so each picture pixel is the same square of page pixels.
+bool PicturePoint(const EmscriptenMouseEvent& e, int& x, int& y) {
+    double cssW = 0, cssH = 0;
+    int w = 0, h = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 || cssH <= 0)
+        return false;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    x = int(std::floor(double(e.targetX) * w / cssW));
+    y = int(std::floor(double(e.targetY) * h / cssH));
+    return true;
+}
+
+// The panel's place on the picture and the last press, for telling a double click.
+DialogBox gPanel{};
+double gLastDownMs = -1e9;
+int gLastDownX = 0, gLastDownY = 0;
+constexpr double kDoubleClickMs = 400;
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    InputDialog* dialog = gHost->Dialog();
+    int x = 0, y = 0;
+    if (!dialog || !PicturePoint(*e, x, y)) return EM_FALSE;
+    x -= gPanel.x;
+    y -= gPanel.y;
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        dialog->PointerMove(x, y);
+    } else if (e->button != 0) {
+        return EM_FALSE;
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        const double now = emscripten_get_now();
+        const bool twice = now - gLastDownMs < kDoubleClickMs && std::abs(x - gLastDownX) < 4 && std::abs(y - gLastDownY) < 4;
+        gLastDownMs = twice ? -1e9 : now;
+        gLastDownX = x;
+        gLastDownY = y;
+        dialog->PointerDown(x, y, twice ? 2 : 1, e->shiftKey);
+    } else {
+        dialog->PointerUp(x, y);
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouseLeave(int, const EmscriptenMouseEvent*, void*) {
+    if (InputDialog* dialog = gHost->Dialog()) dialog->PointerLeft();
     return EM_FALSE;
 }
 
@@ -103,12 +206,19 @@ void WebHost::Start() {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, &OnFocus);
     emscripten_set_focus_callback(window, nullptr, EM_TRUE, &OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, &OnVisibility);
-    focused_ = EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }) != 0;
+    emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mouseup_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mouseleave_callback("#canvas", nullptr, EM_TRUE, &OnMouseLeave);
+    // No news of the focus yet: the keys are ours, as on the desktop.
+    focused_ = true;
 }
 
 void WebHost::KeyEvent(int vk, bool down) {
     const size_t k = size_t(vk);
     ++keyChanges_;
+    // A key reaches the page only while it has the keyboard.
+    focused_ = true;
     if (down) {
         ++gSidesHeld[k];
         latched_[k] = true;
@@ -124,6 +234,7 @@ void WebHost::FocusEvent(bool focused) {
     if (!focused) {
         gSidesHeld.fill(0);
         held_.fill(false);
+        latched_.fill(false);
     }
 }
 
@@ -142,7 +253,40 @@ void WebHost::WaitMs(int32_t ms) {
     }
 }
 
-void WebHost::PumpEvents() { RunDueTimer(); }
+void WebHost::PumpEvents() {
+    SamplePads();
+    RunDueTimer();
+}
+
+void WebHost::SamplePads() {
+    // The browser sends no button events: a press is a button found down that was up.
+    const int count = std::max(0, zx_pad_count());
+    pads_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::array<uint8_t, kStandardButtonCount> down{};
+        double axes[2] = {0, 0};
+        PadState now;
+        if (zx_pad_read(i, down.data(), kStandardButtonCount, axes)) {
+            for (int b = 0; b < kStandardButtonCount; ++b)
+                if (down[size_t(b)] && kStandardButtons[b] != PadButton::Count)
+                    now.buttons[size_t(kStandardButtons[b])] = true;
+            now.leftX = int(std::clamp(axes[0], -1.0, 1.0) * 32767);
+            now.leftY = int(std::clamp(axes[1], -1.0, 1.0) * 32767);
+        }
+        for (int b = 0; b < kPadButtons; ++b) {
+            const PadButton button = PadButton(b);
+            if (!now.Pressed(button) || pads_[size_t(i)].Pressed(button) || !focused_) continue;
+            DialogKey key;
+            if (dialog_) {
+                if (PadDialogKey(button, key)) dialog_->Key(key);
+            } else if (const int vk = PadKeyOf(button)) {
+                latched_[size_t(vk)] = true;
+                ++keyChanges_;
+            }
+        }
+        pads_[size_t(i)] = now;
+    }
+}
 
 void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
     // The page's key handlers run only while the game sleeps; the callers wait at most a few
@@ -151,15 +295,19 @@ void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
     const double deadline = NowMs() + ms;
     while (keyChanges_ == seen && NowMs() < deadline) {
         emscripten_sleep(1);
+        SamplePads();
         if (handleEvents) PumpEvents();
     }
 }
 
 int16_t WebHost::KeyState(int vk) {
-    if (vk < 0 || vk > 255) return 0;
+    if (vk < 0 || vk > 255 || !focused_) return 0;
+    SamplePads();
     const bool latched = latched_[size_t(vk)];
     latched_[size_t(vk)] = false;
-    if (held_[size_t(vk)]) return int16_t(-32768);
+    // Keyboard and gamepads count together.
+    const bool padHeld = std::any_of(pads_.begin(), pads_.end(), [vk](const PadState& p) { return PadHolds(p, vk); });
+    if (held_[size_t(vk)] || padHeld) return int16_t(-32768);
     return latched ? 1 : 0;
 }
 
@@ -169,6 +317,16 @@ void WebHost::ShowWindow(const std::string& caption, int w, int h) {
 }
 
 void WebHost::Present(const Image& image) {
+    if (dialog_) {
+        picture_ = image;  // the panel shows it, with itself on top
+        pictureNew_ = true;
+        return;
+    }
+    picture_ = image;
+    Show(image);
+}
+
+void WebHost::Show(const Image& image) {
     rgba_.resize(image.pixels.size() * 4);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint32_t p = image.pixels[i];
@@ -237,8 +395,38 @@ void WebHost::WavePlay(const std::string& path, int16_t mode) {
     if (mode < 0 && ms > 0) emscripten_sleep(unsigned(std::ceil(ms)));
 }
 
-std::string WebHost::InputBox(const std::string&, const std::string&, const std::string&) {
-    return std::string();
+std::string WebHost::InputBox(const std::string& prompt, const std::string&, const std::string& def) {
+    // Drawn over the game's picture, as the desktop does on the whole screen: the page has
+    // no windows of its own.
+    InputDialog dialog(prompt, def, font_);
+    gPanel = DialogLayout::CentredIn(picture_.width, picture_.height);
+    dialog_ = &dialog;
+    struct Restore {
+        WebHost& host;
+        ~Restore() {
+            host.dialog_ = nullptr;
+            host.Show(host.picture_);
+            // Keys typed into the panel were meant for it: the game's next poll must not see them.
+            host.latched_.fill(false);
+        }
+    } restore{*this};
+
+    Image shown;
+    while (dialog.Outcome() == DialogOutcome::Open) {
+        if (dialog.Dirty() || pictureNew_) {
+            dialog.DrawOver(picture_, shown);
+            Show(shown);
+            pictureNew_ = false;
+        }
+        // The page's handlers run during the sleep; a frame's sleep at most keeps the
+        // answer to a key prompt, and the caret's blink or a timer tick may be due sooner.
+        constexpr double kFrameMs = 16;
+        const double sleep = std::max(0.0, std::min({dialog.NextBlink() - NowMs(), MsUntilTick(), kFrameMs}));
+        emscripten_sleep(unsigned(std::ceil(sleep)));
+        PumpEvents();
+        dialog.Tick(NowMs());
+    }
+    return dialog.Outcome() == DialogOutcome::Ok ? dialog.Field().Text() : std::string();
 }
 
 uint64_t WebHost::ClockSeed() {

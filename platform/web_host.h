@@ -1,13 +1,15 @@
 #pragma once
 // The web page's host: the game's picture on a canvas, keys from the page, the window timer
 // and input handled inside the wait's browser sleep, text from baked glyphs, pictures
-// decoded in the game, and music and effects through the page's Web Audio player.
+// decoded in the game, music and effects through the page's Web Audio player, gamepads
+// through the browser's gamepad interface, and the area select drawn over the picture.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "platform/baked_font.h"
 #include "platform/host.h"
+#include "platform/pad_map.h"
 
 namespace M_Function {
 
@@ -21,6 +23,7 @@ public:
     void PumpEvents() override;
     void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
+    bool HasFocus() override { return focused_; }
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
     std::string ProgramDir() override;
@@ -41,12 +44,20 @@ public:
     // From the page's event handlers, which run while the game sleeps.
     void KeyEvent(int vk, bool down);
     void FocusEvent(bool focused);
-    bool Focused() const { return focused_; }
+    // The open area-select panel, which takes the page's keys and pointer; null when none.
+    InputDialog* Dialog() { return dialog_; }
 
 private:
     [[noreturn]] void Stop(int status, const std::string& message);
+    // Reads the gamepads; a button's press latches its key, or is the open dialog's key.
+    void SamplePads();
+    void Show(const Image& image);
 
     BakedFont font_;
+    InputDialog* dialog_ = nullptr;
+    Image picture_;             // the game's picture as last presented, under the panel
+    bool pictureNew_ = false;   // presented while the panel was over it
+    std::vector<PadState> pads_;
     std::array<bool, 256> held_{};
     std::array<bool, 256> latched_{};
     bool focused_ = true;

@@ -35,6 +35,23 @@ mergeInto(LibraryManager.library, {
     }
     return Module['page'].audio.effectPlay(name, bytes, loop != 0);
   },
+  // Gamepads in the browser's "standard" layout; others have no known meaning and read as
+  // nothing pressed.
+  zx_pad_count: function () {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    return pads ? pads.length : 0;
+  },
+  zx_pad_read: function (index, buttons, count, axes) {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = pads && pads[index];
+    if (!pad || !pad.connected || pad.mapping !== 'standard') return 0;
+    for (var i = 0; i < count; ++i) {
+      var b = pad.buttons[i];
+      HEAPU8[buttons + i] = b && (typeof b === 'object' ? b.pressed : b > 0.5) ? 1 : 0;
+    }
+    for (var a = 0; a < 2; ++a) HEAPF64[(axes >> 3) + a] = +(pad.axes[a] || 0);
+    return 1;
+  },
   // Never wakes: the run is over, and the page may start a fresh one.
   zx_stopped: function (status, message) {
     var text = UTF8ToString(message);

@@ -1,7 +1,8 @@
 // Plays the web version in Debian's Chromium, headless, and checks the canvas's pixels.
 // Usage: node web_test.js SCENARIO  with ZX_WEB_DIR (the built page), ZX_DATA_DIR (the
 // desktop build's data folder) and ZX_NPM_DIR (where npm ci put the browser driver).
-// Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start).
+// Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start),
+// select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses).
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -224,6 +225,107 @@ async function scenarioPlay(page, url) {
   console.log(`     ship x ${before} -> ${moved}`);
 }
 
+// Waits for a backdrop under the field, and checks it is that one and not another.
+async function waitForBackdrop(page, file, otherFile, what) {
+  const ref = await decodeInPage(page, file);
+  const px = await waitFor(what, async () => {
+    const p = await canvasPixels(page);
+    return meanDiff(p, ref, 0, 120, 256, 300) < 8 ? p : null;
+  }, 30000);
+  if (!px) return null;
+  const other = await decodeInPage(page, otherFile);
+  check(meanDiff(px, other, 0, 120, 256, 300) > 3 * meanDiff(px, ref, 0, 120, 256, 300),
+        `the backdrop is ${file}, not ${otherFile}`);
+  return { px, ref };
+}
+
+async function scenarioSelect(page, url) {
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  const title = await canvasPixels(page);
+  await page.keyboard.down('Shift');
+  await tap(page, 'ArrowLeft');
+  await page.keyboard.up('Shift');
+  // The panel sits in the middle of the picture; the title's top line stays around it.
+  const panel = await waitFor('Shift+Left shows the area select inside the picture', async () => {
+    const p = await canvasPixels(page);
+    return meanDiff(p, title, 20, 150, 236, 230) > 30 ? p : null;
+  }, 5000);
+  if (!panel) return;
+  check(meanDiff(panel, title, 0, 0, 256, 100) === 0, 'the picture around the panel is untouched');
+  await page.keyboard.type('17');
+  await tap(page, 'Enter');
+  // Area 17 has the second guardian's backdrop; area 0 the first's.
+  await waitForBackdrop(page, 'bg02.jpg', 'bg01.jpg', 'area 17 over its backdrop');
+}
+
+// A gamepad the page's script reports through navigator.getGamepads, set from the test.
+async function fakePad(page) {
+  await page.addInitScript(() => {
+    window.zxPad = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] };
+    navigator.getGamepads = () => [{
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
+      buttons: window.zxPad.buttons.map((v) => ({ pressed: v > 0.5, value: v })),
+      axes: window.zxPad.axes.slice(),
+    }];
+  });
+}
+const setPad = (page, what) => page.evaluate((w) => {
+  if (w.button !== undefined) window.zxPad.buttons[w.button] = w.value;
+  if (w.axis !== undefined) window.zxPad.axes[w.axis] = w.value;
+}, what);
+
+// Pixels that differ from the backdrop in a column above the ship: its shots.
+function shotPixels(px, ref, x) {
+  let n = 0;
+  for (let y = 40; y < 318; ++y)
+    for (let cx = Math.max(0, x - 8); cx < Math.min(W, x + 8); ++cx) {
+      const i = (y * W + cx) * 4;
+      if (Math.abs(px[i] - ref[i]) + Math.abs(px[i + 1] - ref[i + 1]) + Math.abs(px[i + 2] - ref[i + 2]) > 90) ++n;
+    }
+  return n;
+}
+
+async function scenarioPad(page, url) {
+  await fakePad(page);
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  await setPad(page, { button: 0, value: 1 });  // A: as Space
+  await page.waitForTimeout(150);
+  await setPad(page, { button: 0, value: 0 });
+  const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'the pad\'s A starts area 0');
+  if (!area) return;
+  const before = shipX(area.px, area.ref);
+  await setPad(page, { axis: 0, value: -1 });  // the left stick pushed left
+  let moved = before;
+  await waitFor('the left stick moves the ship left', async () => {
+    moved = shipX(await canvasPixels(page), area.ref);
+    return moved >= 0 && moved < before - 40;
+  }, 10000);
+  await setPad(page, { axis: 0, value: 0 });
+  console.log(`     ship x ${before} -> ${moved}`);
+
+  await setPad(page, { button: 0, value: 1 });  // A held: a stream of shots
+  let seen = 0;
+  for (let i = 0; i < 8; ++i) {
+    await page.waitForTimeout(60);
+    const p = await canvasPixels(page);
+    if (shotPixels(p, area.ref, shipX(p, area.ref)) > 40) ++seen;
+  }
+  await setPad(page, { button: 0, value: 0 });
+  check(seen >= 5, `A held fires: shots above the ship in ${seen} of 8 frames`);
+
+  // The page loses the focus: play pauses, and Shift goes on, as on the desktop.
+  const pauseInk = (p) => coloursIn(p, 160, 192, 80, 180).get(YELLOW.join(',')) || 0;
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFor('losing the focus shows "PAUSE"', async () => pauseInk(await canvasPixels(page)) > 40, 5000);
+  const paused = await canvasPixels(page);
+  await page.waitForTimeout(300);
+  check(meanDiff(await canvasPixels(page), paused, 0, 0, 256, 384) === 0, 'nothing moves while paused');
+  await tap(page, 'Shift');
+  await waitFor('Shift goes on with play', async () => pauseInk(await canvasPixels(page)) === 0, 5000);
+}
+
 async function scenarioEnd(page, url) {
   await page.goto(url);
   await checkTitle(page, 'title');
@@ -248,7 +350,7 @@ async function scenarioEnd(page, url) {
   }, 5000);
 }
 
-const scenarios = { play: scenarioPlay, end: scenarioEnd };
+const scenarios = { play: scenarioPlay, end: scenarioEnd, select: scenarioSelect, pad: scenarioPad };
 
 async function main() {
   const name = process.argv[2];
