@@ -18,6 +18,8 @@ std::mt19937_64& Generator() {
 
 int16_t GetAsyncKeyState(int vk) { return TheHost().KeyState(vk); }
 
+bool WindowHasFocus() { return TheHost().HasFocus(); }
+
 void Wait(int32_t ms) {
     // The test comes first: no time requested means no events handled.
     if (ms <= 0) return;

@@ -41,6 +41,8 @@ public:
     void ScheduleKey(double t, int vk, bool down);
     void SetKey(int vk, bool down);  // at once (a press also latches)
     void ScheduleClose(double t);
+    // Another window takes the keyboard (false) or gives it back (true) at time t.
+    void ScheduleFocus(double t, bool focused);
     void QueueAnswer(const std::string& answer);  // next InputBox answer
     void SetPieceLength(const std::string& fileName, double ms);  // by file name, default 60 s
     void SetMissingFile(const std::string& fileName);             // music or picture that fails to open
@@ -65,6 +67,7 @@ public:
     void PumpEvents() override;
     void PauseBriefly() override;
     int16_t KeyState(int vk) override;
+    bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Refresh() override;
     std::string ProgramDir() override { return programDir_; }
@@ -89,7 +92,7 @@ protected:
 private:
     struct Scheduled {
         double t;
-        int vk;     // -1: window close
+        int vk;     // -1: window close, -2: focus (down: gained)
         bool down;
     };
     void Log(const std::string& what);
@@ -102,6 +105,7 @@ private:
     std::map<int, bool> held_;
     std::map<int, bool> latched_;
     bool closePending_ = false;
+    bool focused_ = true;
     std::vector<std::string> answers_;
     std::map<std::string, double> pieceLength_;
     std::set<std::string> missing_;

@@ -6,19 +6,24 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/host.h"
 #include "platform/sdl_audio.h"
 
 namespace M_Function {
 
 class SdlFont;
+class DialogWindow;
 
 class SdlHost : public Host {
 public:
     SdlHost();
     ~SdlHost() override;
 
+    // How the window starts (size, fullscreen); before ShowWindow.
+    void Configure(const Options& options) { options_ = options; }
     // Starts SDL, the font and the sound; exits with a clear message when it cannot.
     void Start();
 
@@ -27,6 +32,7 @@ public:
     void PumpEvents() override;
     void PauseBriefly() override;
     int16_t KeyState(int vk) override;
+    bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Refresh() override;
     std::string ProgramDir() override;
@@ -51,20 +57,34 @@ public:
     Uint32 GameWindowId() const;
     SDL_Window* GameWindow() const { return window_; }
     SdlFont& Font() { return *font_; }
+    bool Fullscreen() const;
+    void SetFullscreen(bool on);
+    // The whole factor the window starts with: asked for, or the largest that fits.
+    int StartScale() const;
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
     void ShutDown();
     void HandleEvent(const SDL_Event& e);
     void Present();
+    void PresentImage(const Module1::Surface& image);
+    // Gamepads come and go with these events; true when e was one of them.
+    bool HandlePadEvent(const SDL_Event& e);
+    bool PadHeld(int vk);
+    // Alt+Enter and F11; true when the key was one of them.
+    bool HandleWindowKey(const SDL_KeyboardEvent& key);
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SdlFont> font_;
+    std::unique_ptr<DialogWindow> dialogWindow_;
+    std::vector<SDL_GameController*> pads_;
     SdlAudio audio_;
     std::array<bool, 256> latched_{};
+    Options options_;
+    bool focused_ = true;  // no news of the focus (no window manager): keys are ours
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;
     bool started_ = false;

@@ -1,11 +1,18 @@
-// The program's entry: the game on the SDL host.
+// The program's entry: the command line, then the game on the SDL host.
 #define SDL_MAIN_HANDLED
+#include <iostream>
+
 #include "flow/flow.h"
+#include "platform/command_line.h"
 #include "platform/sdl_host.h"
 
-int main() {
+int main(int argc, char** argv) {
+    M_Function::Options options;
+    const int status = M_Function::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
+    if (status >= 0) return status;
     SDL_SetMainReady();
     M_Function::SdlHost host;
+    host.Configure(options);
     M_Function::UseHost(&host);
     host.Start();
     Module1::Main();

@@ -46,7 +46,8 @@ void ReadPlayerInput() {
     if (KeyDown(M_Function::VK_RIGHT) && ActorX[0] < kShipMaxX) ActorDX[0] = kShipStep;
     if (KeyDown(M_Function::VK_DOWN) && ActorY[0] < kShipMaxY) ActorDY[0] = kShipStep;
     if (KeyDown(M_Function::VK_SPACE)) FireShot();
-    if (KeyDown(M_Function::VK_SHIFT)) PauseGame();
+    // Play never runs on behind the player's back: without the keyboard it pauses as Shift would.
+    if (KeyDown(M_Function::VK_SHIFT) || !M_Function::WindowHasFocus()) PauseGame();
 }
 
 void CheckShotHits() {
