@@ -1,6 +1,7 @@
-// One frame of the play rules and DrawFrame's composition under full load (ship, guardian,
-// ten shots, twenty bullets), with and without the real font for the status lines; and the
-// headless simulator's frames per second. Goal for a frame: median 100 us or less.
+// One frame of play (the rules, DrawFrame's composition and the frame's wait on the
+// virtual clock) under full load (ship, guardian, ten shots, twenty bullets), with and
+// without the real font for the status lines; and the headless simulator's frames per
+// second. Goal for a frame: median 100 us or less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +10,8 @@
 #include <streambuf>
 #include <string>
 
-#include "gfx/draw_frame.h"
+#include "flow/flow.h"
+#include "platform/m_function.h"
 #include "platform/scripted_host.h"
 #include "platform/sdl_font.h"
 #include "rules/world_state.h"
@@ -25,7 +27,7 @@ void FullLoad() {
     ActorX[0] = 112, ActorY[0] = 320, ActorDX[0] = 0, ActorDY[0] = 0;
     ActorX[1] = 112, ActorY[1] = 64, ActorDX[1] = 16, ActorDY[1] = 8;
     for (int i = 0; i < kShotSlots; ++i) {
-        ShotState[i] = 1;
+        ShotState[i] = kShotFlying;
         ShotX[i] = Int(16 + 20 * i), ShotY[i] = Int(128 + 16 * i), ShotDX[i] = 0, ShotDY[i] = -32;
     }
     for (int i = 0; i < kBulletSlots; ++i) {
@@ -41,18 +43,14 @@ void RunOneFrame(benchmark::State& state, M_Function::TextRasteriser* font) {
     M_Function::ScriptedHost host;
     M_Function::UseHost(&host);
     host.SetRasteriser(font);
-    ZandoraxSim::PrepareGame();
+    PrepareGame(host.ClockSeed());
     AreaNo = 19, TrialCount = 1;
     ResetArea();
     host.SetKey(M_Function::VK_SPACE, true);
     host.SetKey(M_Function::VK_RIGHT, true);
     for (auto _ : state) {
         FullLoad();  // a few hundred stores: small beside the frame itself
-        ReadPlayerInput();
-        GuardianTurn();
-        CheckShotHits();
-        UpdateBullets();
-        DrawFrame();
+        RunFrame();
         benchmark::DoNotOptimize(frmMain.pixels.data());
     }
     host.log.clear();

@@ -9,8 +9,12 @@ extern const char* const kVersionText;  // "1.02"
 extern std::string SecretCode;          // opens the extra area
 
 [[noreturn]] void Main();
-// Main's start-up steps, shared with the tests and the simulator: the window image and the
-// hidden surfaces sized in order (with their built-in pictures), then the four tables.
+// The one start-up, shared by Main, the simulator, the tests and the benchmark: the world
+// as at program start, the window's handlers, the surfaces with their built-in pictures,
+// the tables, the secret code and the playfield, and the random generator seeded. Main
+// then shows the window.
+void PrepareGame(uint64_t seed);
+// Its steps.
 void SizeSurfaces();
 void BuildTables();
 void BuildSecretCode();
@@ -18,6 +22,8 @@ void BuildSecretCode();
 void ConnectWindowEvents();
 void InitPlayfield();
 void Form_Unload(int16_t& Cancel);
+// Plays the area's tune again once it has ended, except during the ending.
+void BGM_Check_Timer();
 
 void RunTitle();
 void AskAreaNumber();

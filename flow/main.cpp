@@ -4,8 +4,10 @@
 #include <string>
 
 #include "flow/flow.h"
+#include <algorithm>
+#include <cctype>
+
 #include "gfx/surfaces.h"
-#include "platform/host.h"
 #include "platform/m_function.h"
 #include "rules/world_state.h"
 #include "tables/tables.h"
@@ -27,10 +29,25 @@ void OnUnload() {
 
 }  // namespace
 
-void ConnectWindowEvents() { M_Function::TheHost().SetHandlers({&OnUnload, &M_Function::BGM_Check_Timer}); }
+void ConnectWindowEvents() { M_Function::SetWindowHandlers(&OnUnload, &BGM_Check_Timer); }
+
+void BGM_Check_Timer() {
+    // A buffer of blanks that the reply overwrites from the front, ended by a NUL.
+    std::string buffer(M_Function::kMusicModeLength + 1, ' ');
+    std::string reply;
+    if (M_Function::QueryMusicMode(reply) == M_Function::kInvalidDeviceName) return;
+    std::copy(reply.begin(), reply.end(), buffer.begin());
+    buffer[reply.size()] = '\0';
+    std::string head = buffer.substr(0, 7);
+    for (char& c : head) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (head != "STOPPED") return;
+    if (EndingMusic != 0) return;
+    M_Function::RestartMusic();
+}
 
 void SizeSurfaces() {
     frmMain.Resize(kFieldWidth, kFieldHeight);
+    M_Function::SetWindowImage(&frmMain);
     picBack.Resize(256, 384);
     picChip.Resize(96, 448);
     picMask.Resize(96, 448);
@@ -63,20 +80,21 @@ void Form_Unload(int16_t& /*Cancel*/) {
     M_Function::EndProgram();
 }
 
-void Main() {
-    M_Function::Randomize();
-
+void PrepareGame(uint64_t seed) {
+    ClearWorldState();
+    M_Function::RandomizeWith(seed);
     // The window's handlers run only from the event pump.
     ConnectWindowEvents();
     M_Function::SetBGMCheckEnabled(false);
-    const std::string caption = std::string("ZANDORAX Ver") + kVersionText;
     SizeSurfaces();
     BuildTables();
     BuildSecretCode();
-
-    M_Function::TheHost().ShowWindow(caption, kFieldWidth, kFieldHeight);
-    AreaNo = 0;
     InitPlayfield();
+}
+
+void Main() {
+    PrepareGame(M_Function::ClockSeed());
+    M_Function::ShowWindow(std::string("ZANDORAX Ver") + kVersionText, kFieldWidth, kFieldHeight);
 
     for (;;) {
         RunTitle();

@@ -4,7 +4,7 @@
 
 #include "flow/flow.h"
 #include "flow/print_at.h"
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
 #include "platform/m_function.h"
@@ -49,20 +49,13 @@ void IntroduceArea() {
     SetReadyText();
     Print(frmMain, "READY GO!");
     // Shift is also the pause key: holding it keeps play from starting.
-    while (KeyDown(VK_SHIFT)) Wait(70);
+    while (KeyDown(VK_SHIFT)) Wait(kFrameMs);
     Wait(500);
 }
 
 void PlayFrames() {
     PlayState = kInPlay;
-    while (PlayState == kInPlay) {
-        ReadPlayerInput();
-        GuardianTurn();
-        CheckShotHits();
-        UpdateBullets();
-        DrawFrame();
-        Wait(70);
-    }
+    while (PlayState == kInPlay) RunFrame();
 }
 
 GameOverChoice AskTryAgain() {
@@ -121,7 +114,7 @@ void RunGame() {
         }
 
         const GameOverChoice choice = AskTryAgain();
-        if (choice == GameOverChoice::TryAgain) PlayWave(AssetPath("wave02.wav"), 1);
+        if (choice == GameOverChoice::TryAgain) PlayWave(AssetPath(kStartWave), 1);
         WipeToBlack();
         if (choice == GameOverChoice::GiveUp) return;
         TrialCount = Int(TrialCount + 1);

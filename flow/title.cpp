@@ -8,6 +8,7 @@
 #include "gfx/text.h"
 #include "platform/m_function.h"
 #include "rules/world_state.h"
+#include "tables/tables.h"
 
 namespace Module1 {
 
@@ -89,7 +90,7 @@ void RunTitle() {
 
     if (choice == TitleChoice::NewStart) AreaNo = 0;
     TrialCount = 1;
-    PlayWave(AssetPath("wave02.wav"), 1);
+    PlayWave(AssetPath(kStartWave), 1);
     WipeToBlack();
     if (choice == TitleChoice::NewStart || AreaNo == 0) ShowIntroStory();
     MusicRestart = 1;

@@ -6,21 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/image.h"
+
 namespace Module1 {
 
 constexpr uint32_t RGB(int r, int g, int b) {
     return (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
 }
 
-struct Surface {
+// The pixels are an M_Function::Image, so the window's image goes to the host as it is.
+struct Surface : M_Function::Image {
     Surface() = default;
     explicit Surface(std::string surfaceName) : name(std::move(surfaceName)) {}
 
-    std::string name;             // for logs and messages
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // row-major, 0x00RRGGBB
-    bool changed = false;          // drawn on since the host last presented it
+    std::string name;  // for logs and messages
 
     // Text state: persists between prints (CurrentX/CurrentY in pixels, FontSize in points).
     int CurrentX = 0;

@@ -1,6 +1,10 @@
 // The window's client image and the hidden surfaces; Main sets their sizes at start-up.
 #include "gfx/surfaces.h"
 
+#include <algorithm>
+
+#include "platform/m_function.h"
+
 namespace Module1 {
 
 Surface frmMain{"frmMain"};
@@ -9,5 +13,22 @@ Surface PicBG{"PicBG"};
 Surface picChip{"picChip"};
 Surface picMask{"picMask"};
 Surface picTitle{"picTitle"};
+
+void LoadBackdrop(const std::string& file) {
+    const std::string path = M_Function::AssetPath(file);
+    M_Function::Image picture;
+    std::string error;
+    if (!M_Function::LoadPicture(path, picture, error)) {
+        M_Function::Fatal("Cannot load the backdrop picture " + path + ": " + error);
+    }
+    std::fill(PicBG.pixels.begin(), PicBG.pixels.end(), 0u);
+    const int w = std::min(picture.width, PicBG.width);
+    const int h = std::min(picture.height, PicBG.height);
+    for (int y = 0; y < h; ++y) {
+        const auto row = picture.pixels.begin() + ptrdiff_t(y) * picture.width;
+        std::copy(row, row + w, PicBG.pixels.begin() + ptrdiff_t(y) * PicBG.width);
+    }
+    PicBG.changed = true;
+}
 
 }  // namespace Module1

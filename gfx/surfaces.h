@@ -1,5 +1,7 @@
 #pragma once
 // The game window's client image and its five hidden surfaces.
+#include <string>
+
 #include "gfx/surface.h"
 
 namespace Module1 {
@@ -16,5 +18,10 @@ constexpr int kFieldHeight = 384;
 
 // Puts the built-in pictures into picChip, picMask and picTitle (sizes already set).
 void LoadBuiltInPictures();
+
+// Reads a backdrop from the data folder into PicBG, 1:1 from the top left; what a smaller
+// picture leaves uncovered is black. A picture that cannot be read ends the program with
+// a clear message.
+void LoadBackdrop(const std::string& file);
 
 }  // namespace Module1

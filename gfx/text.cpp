@@ -3,7 +3,6 @@
 #include "gfx/text.h"
 
 #include "gfx/surfaces.h"
-#include "platform/host.h"
 #include "platform/m_function.h"
 
 namespace Module1 {
@@ -25,10 +24,9 @@ uint32_t QBColor(int n) {
 }
 
 void Print(Surface& s, const std::string& text) {
-    auto& host = M_Function::TheHost();
     M_Function::TextMask mask;
-    host.NoteText(s, s.CurrentX, s.CurrentY, text);
-    if (host.RasterText(text, s.FontSize, mask)) {
+    M_Function::NoteText(s.name, s.CurrentX, s.CurrentY, s.ForeColor, s.FontSize, text);
+    if (M_Function::RasterText(text, s.FontSize, mask)) {
         for (int y = 0; y < mask.height; ++y) {
             const int py = s.CurrentY + y;
             if (py < 0 || py >= s.height) continue;
@@ -87,7 +85,7 @@ void WipeToBlack() {
     for (int step = 0; step < kStrips; ++step) {
         const int top = StripAtStep(step) * kStripHeight;
         FillBox(frmMain, 0, top, kFieldWidth, top + kStripHeight, RGB(0, 0, 0));
-        // The wait's event pump presents the changed image before the time runs.
+        // The wait presents the changed image before the time runs.
         M_Function::Wait(kStripWait);
     }
 }

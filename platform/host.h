@@ -2,21 +2,13 @@
 // The one boundary between the game and the outside world. The SDL host drives a real
 // window, keyboard and sound card; the scripted host (tests and the simulator) runs the
 // same game on a virtual clock with scripted keys and a log of what it was asked to do.
+// The game reaches it only through M_Function (platform/m_function.h), its one door.
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "gfx/surface.h"
+#include "platform/image.h"
 
 namespace M_Function {
-
-// Rasterised text: one byte per pixel, nonzero where a glyph covers the pixel.
-struct TextMask {
-    int width = 0;
-    int height = 0;
-    int lineHeight = 0;
-    std::vector<uint8_t> on;
-};
 
 class TextRasteriser {
 public:
@@ -48,19 +40,20 @@ public:
     virtual bool HasFocus() { return true; }
 
     virtual void ShowWindow(const std::string& caption, int clientWidth, int clientHeight) = 0;
-    // Presents the window image (Module1::frmMain) now.
-    virtual void Refresh() = 0;
+    // Shows this image in the window now; a repaint shows it again.
+    virtual void Present(const Image& image) = 0;
 
     // The executable's directory, as the platform reports it.
     virtual std::string ProgramDir() = 0;
     virtual char PathSeparator() { return '/'; }
 
-    // Decodes a picture file into dst 1:1 from the top left; the rest of dst is black.
-    virtual bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) = 0;
+    // Decodes a picture file at its own size.
+    virtual bool LoadPicture(const std::string& path, Image& out, std::string& error) = 0;
 
     virtual bool RasterText(const std::string& text, int points, TextMask& out) = 0;
     // Told of every text printed (the scripted host records them).
-    virtual void NoteText(const Module1::Surface&, int /*x*/, int /*y*/, const std::string& /*text*/) {}
+    virtual void NoteText(const std::string& /*surface*/, int /*x*/, int /*y*/, uint32_t /*color*/,
+                          int /*points*/, const std::string& /*text*/) {}
 
     // The music device: one piece open at a time.
     virtual void MusicStop() = 0;
@@ -88,10 +81,6 @@ public:
 
 protected:
     virtual void OnTimerChanged(bool /*enabled*/) {}
-
-public:
-
-protected:
     // Runs the timer handler if a tick is due. Called by the event pumps.
     void RunDueTimer();
     // Milliseconds until the next tick (a large number when disabled).
@@ -106,6 +95,7 @@ private:
     double timerDue_ = 0;
 };
 
+// The current host, for the door and the hosts' own tests; the game never calls it.
 Host& TheHost();
 void UseHost(Host* host);
 

@@ -10,7 +10,7 @@ namespace M_Function {
 namespace {
 
 using namespace DialogLayout;
-using Module1::RGB;
+constexpr uint32_t RGB(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 constexpr uint32_t kPanel = RGB(10, 18, 64);
 constexpr uint32_t kBevelLight = RGB(85, 255, 255);  // the game's cyan
@@ -24,11 +24,19 @@ constexpr uint32_t kButtonDown = RGB(40, 150, 170);
 
 DialogBox Moved(const DialogBox& b, int left, int top) { return {b.x + left, b.y + top, b.w, b.h}; }
 
-void Frame(Module1::Surface& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
-    Module1::FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
-    Module1::FillBox(s, b.x, b.y, b.x + 1, b.y + b.h, topLeft);
-    Module1::FillBox(s, b.x, b.y + b.h - 1, b.x + b.w, b.y + b.h, bottomRight);
-    Module1::FillBox(s, b.x + b.w - 1, b.y, b.x + b.w, b.y + b.h, bottomRight);
+// A filled box from (x1, y1) up to but not including (x2, y2), clipped.
+void FillBox(Image& s, int x1, int y1, int x2, int y2, uint32_t rgb) {
+    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+    x2 = std::min(x2, s.width), y2 = std::min(y2, s.height);
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) s.pixels[size_t(y) * size_t(s.width) + size_t(x)] = rgb;
+}
+
+void Frame(Image& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
+    FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
+    FillBox(s, b.x, b.y, b.x + 1, b.y + b.h, topLeft);
+    FillBox(s, b.x, b.y + b.h - 1, b.x + b.w, b.y + b.h, bottomRight);
+    FillBox(s, b.x + b.w - 1, b.y, b.x + b.w, b.y + b.h, bottomRight);
 }
 
 }  // namespace
@@ -144,7 +152,7 @@ size_t InputDialog::CaretAt(int x) {
 }
 
 // Glyph pixels of text at (x, y) in colour, only inside clip and dst.
-void InputDialog::DrawText(Module1::Surface& s, const std::string& text, int x, int y, uint32_t colour,
+void InputDialog::DrawText(Image& s, const std::string& text, int x, int y, uint32_t colour,
                            const DialogBox& clip) {
     TextMask mask;
     if (text.empty() || !font_.Raster(text, kTextPoints, mask)) return;
@@ -153,28 +161,28 @@ void InputDialog::DrawText(Module1::Surface& s, const std::string& text, int x, 
         for (int mx = 0; mx < mask.width; ++mx)
             if (mask.on[size_t(my) * size_t(mask.width) + size_t(mx)] && clip.Contains(x + mx, y + my) &&
                 surface.Contains(x + mx, y + my))
-                s.Pixel(x + mx, y + my) = colour;
+                s.pixels[size_t(y + my) * size_t(s.width) + size_t(x + mx)] = colour;
 }
 
-void InputDialog::DrawButton(Module1::Surface& s, int left, int top, const DialogBox& box, const char* label,
+void InputDialog::DrawButton(Image& s, int left, int top, const DialogBox& box, const char* label,
                              Button which) {
     const DialogBox b = Moved(box, left, top);
     const bool hover = hover_ == which, down = pressed_ == which && hover;
-    Module1::FillBox(s, b.x, b.y, b.x + b.w, b.y + b.h, down ? kButtonDown : hover ? kButtonHover : kPanel);
+    FillBox(s, b.x, b.y, b.x + b.w, b.y + b.h, down ? kButtonDown : hover ? kButtonHover : kPanel);
     Frame(s, b, down ? kBevelDark : kWhite, down ? kWhite : kBevelLight);
     DrawText(s, label, b.x + (b.w - TextWidth(label)) / 2, b.y + (b.h - LineHeight()) / 2, kWhite, b);
 }
 
-void InputDialog::Draw(Module1::Surface& s, int left, int top) {
+void InputDialog::Draw(Image& s, int left, int top) {
     const DialogBox all{left, top, kWidth, kHeight};
-    Module1::FillBox(s, all.x, all.y, all.x + all.w, all.y + all.h, kPanel);
+    FillBox(s, all.x, all.y, all.x + all.w, all.y + all.h, kPanel);
     Frame(s, all, kBevelLight, kBevelDark);
     DrawText(s, prompt_, left + kMargin, top + 12, kWhite, all);
 
     // The field: scrolled so the caret stays in view.
     const DialogBox field = Moved(kField, left, top);
     const DialogBox inner{field.x + 3, field.y + 2, field.w - 6, field.h - 4};
-    Module1::FillBox(s, field.x, field.y, field.x + field.w, field.y + field.h, kFieldBack);
+    FillBox(s, field.x, field.y, field.x + field.w, field.y + field.h, kFieldBack);
     Frame(s, field, kBevelDark, kBevelLight);
     const std::string& text = field_.Text();
     const int caretX = TextWidth(text.substr(0, field_.Caret()));
@@ -186,13 +194,13 @@ void InputDialog::Draw(Module1::Surface& s, int left, int top) {
         const size_t to = std::max(field_.Caret(), field_.Anchor());
         const int sx1 = std::max(inner.x, x0 + TextWidth(text.substr(0, from)));
         const int sx2 = std::min(inner.x + inner.w, x0 + TextWidth(text.substr(0, to)));
-        Module1::FillBox(s, sx1, inner.y, sx2, inner.y + inner.h, kSelection);
+        FillBox(s, sx1, inner.y, sx2, inner.y + inner.h, kSelection);
         DrawText(s, text, x0, ty, kYellow, inner);
         DrawText(s, text, x0, ty, kWhite, DialogBox{sx1, inner.y, sx2 - sx1, inner.h});
     } else {
         DrawText(s, text, x0, ty, kYellow, inner);
     }
-    if (caretOn_) Module1::FillBox(s, x0 + caretX, inner.y + 1, x0 + caretX + 1, inner.y + inner.h - 1, kYellow);
+    if (caretOn_) FillBox(s, x0 + caretX, inner.y + 1, x0 + caretX + 1, inner.y + inner.h - 1, kYellow);
 
     DrawButton(s, left, top, kOk, "OK", Button::Ok);
     DrawButton(s, left, top, kCancel, "Cancel", Button::Cancel);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/surface.h"
 #include "platform/answer_field.h"
 #include "platform/host.h"
+#include "platform/image.h"
 
 namespace M_Function {
 
@@ -59,7 +59,7 @@ public:
     bool Dirty() const { return dirty_; }
 
     // Draws the panel onto dst with its top left at (left, top), clipped to dst.
-    void Draw(Module1::Surface& dst, int left, int top);
+    void Draw(Image& dst, int left, int top);
 
 private:
     enum class Button { None, Ok, Cancel };
@@ -67,8 +67,8 @@ private:
     size_t CaretAt(int x);
     int TextWidth(const std::string& text);
     int LineHeight();
-    void DrawText(Module1::Surface& s, const std::string& text, int x, int y, uint32_t colour, const DialogBox& clip);
-    void DrawButton(Module1::Surface& s, int left, int top, const DialogBox& b, const char* label, Button which);
+    void DrawText(Image& s, const std::string& text, int x, int y, uint32_t colour, const DialogBox& clip);
+    void DrawButton(Image& s, int left, int top, const DialogBox& b, const char* label, Button which);
     static Button ButtonAt(int x, int y);
 
     std::string prompt_;

@@ -10,10 +10,30 @@
 namespace M_Function {
 
 namespace {
+
 std::mt19937_64& Generator() {
     static std::mt19937_64 generator(1);
     return generator;
 }
+
+Image* gWindowImage = nullptr;
+void (*gUnload)() = nullptr;
+void (*gTimer)() = nullptr;
+
+// The host is handed the image only when it changed, so a still screen costs nothing.
+void PresentIfChanged() {
+    if (gWindowImage && gWindowImage->changed) RefreshWindow();
+}
+
+void OnUnload() {
+    if (gUnload) gUnload();
+}
+
+void OnTimer() {
+    if (gTimer) gTimer();
+    PresentIfChanged();
+}
+
 }  // namespace
 
 int16_t GetAsyncKeyState(int vk) { return TheHost().KeyState(vk); }
@@ -23,14 +43,48 @@ bool WindowHasFocus() { return TheHost().HasFocus(); }
 void Wait(int32_t ms) {
     // The test comes first: no time requested means no events handled.
     if (ms <= 0) return;
+    PresentIfChanged();
     TheHost().WaitMs(ms);
 }
 
-void DoEvents() { TheHost().PumpEvents(); }
+void DoEvents() {
+    PresentIfChanged();
+    TheHost().PumpEvents();
+}
 
 void PauseBriefly() { TheHost().PauseBriefly(); }
 
-void RefreshWindow() { TheHost().Refresh(); }
+void SetWindowImage(Image* image) { gWindowImage = image; }
+
+void ShowWindow(const std::string& caption, int clientWidth, int clientHeight) {
+    TheHost().ShowWindow(caption, clientWidth, clientHeight);
+    RefreshWindow();
+}
+
+void SetWindowHandlers(void (*unload)(), void (*timer)()) {
+    gUnload = unload;
+    gTimer = timer;
+    TheHost().SetHandlers({&OnUnload, &OnTimer});
+}
+
+void RefreshWindow() {
+    if (!gWindowImage) return;
+    TheHost().Present(*gWindowImage);
+    gWindowImage->changed = false;
+}
+
+bool LoadPicture(const std::string& path, Image& out, std::string& error) {
+    return TheHost().LoadPicture(path, out, error);
+}
+
+bool RasterText(const std::string& text, int points, TextMask& out) {
+    return TheHost().RasterText(text, points, out);
+}
+
+void NoteText(const std::string& surface, int x, int y, uint32_t color, int points,
+              const std::string& text) {
+    TheHost().NoteText(surface, x, y, color, points, text);
+}
 
 std::string AppDir() {
     std::string dir = TheHost().ProgramDir();
@@ -48,17 +102,23 @@ double Rnd() {
     return double(Generator()() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-void Randomize() { RandomizeWith(TheHost().ClockSeed()); }
+uint64_t ClockSeed() { return TheHost().ClockSeed(); }
 
 void RandomizeWith(uint64_t seed) { Generator().seed(seed); }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultAnswer) {
+    PresentIfChanged();
     return TheHost().InputBox(prompt, title, defaultAnswer);
 }
 
 void EndProgram() {
     TheHost().EndProgram(0);
     std::abort();  // not reached: every host ends the program or throws
+}
+
+void Fatal(const std::string& message) {
+    TheHost().Fatal(message);
+    std::abort();  // not reached
 }
 
 }  // namespace M_Function

@@ -1,10 +1,14 @@
 #pragma once
-// Platform utilities the game calls: waiting, key polling, the program directory, music,
-// wave effects, the music timer, random numbers, the input dialog and ending the program.
-// Everything goes through the current host (platform/host.h), so the same game code runs
-// on the SDL host and on the scripted host of the tests.
+// The game's one door to the outside world: waiting, key polling, the window and its
+// image, pictures, text, the program directory, music, wave effects, the music timer,
+// random numbers, the input dialog and ending the program. Everything goes through the
+// current host (platform/host.h), so the same game code runs on the SDL host and on the
+// scripted host of the tests.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/image.h"
 
 namespace M_Function {
 
@@ -31,8 +35,23 @@ void Wait(int32_t ms);
 void DoEvents();
 // About a millisecond without handling events: the pause of loops that only poll keys.
 void PauseBriefly();
+
+// The window and its image. The image is presented whenever it changed before the game
+// waits, pumps events or asks for input, and after a window handler ran.
+void SetWindowImage(Image* image);
+void ShowWindow(const std::string& caption, int clientWidth, int clientHeight);
+// Window handlers, run only from the event pump: the close request and a timer tick.
+void SetWindowHandlers(void (*unload)(), void (*timer)());
 // Shows the window's image now.
 void RefreshWindow();
+
+// Decodes a picture file at its own size; false with a reason.
+bool LoadPicture(const std::string& path, Image& out, std::string& error);
+// Rasterises a line of text in the game's face; false when there is no face (the mask
+// then still holds the line height). NoteText tells the host what was printed where.
+bool RasterText(const std::string& text, int points, TextMask& out);
+void NoteText(const std::string& surface, int x, int y, uint32_t color, int points,
+              const std::string& text);
 
 // The program directory with exactly one trailing separator.
 std::string AppDir();
@@ -41,23 +60,25 @@ std::string AssetPath(const std::string& file);
 
 // Empty path: stop and close the music. Otherwise stop, close, open and play it from the start.
 void PlayMidi(const std::string& path);
+// Plays the open piece again from its start.
+void RestartMusic();
 // Mode 0 loops, above 0 plays once in the background, below 0 plays once and returns after.
 void PlayWave(const std::string& path, int16_t mode);
 
-// The music device's mode query: 0 with the mode text in reply (at most 15 characters,
-// "stopped" once the piece has ended), or 263 when nothing is open.
+// The music device's mode query: 0 with the mode text in reply (at most kMusicModeLength
+// characters, "stopped" once the piece has ended), or 263 when nothing is open.
 constexpr int kInvalidDeviceName = 263;
+constexpr size_t kMusicModeLength = 15;
 int QueryMusicMode(std::string& reply);
 
-// The window timer BGM_Check (interval 1000 ms) and its tick handler.
+// The window timer BGM_Check (interval 1000 ms); its handler is the game's.
 constexpr int kBGMCheckInterval = 1000;
 void SetBGMCheckEnabled(bool enabled);
 bool BGMCheckEnabled();
-void BGM_Check_Timer();
 
 // Uniform in [0, 1).
 double Rnd();
-void Randomize();                 // seed from the clock
+uint64_t ClockSeed();  // a seed from the clock
 void RandomizeWith(uint64_t seed);
 
 // The modal input dialog. Cancel gives an empty answer.
@@ -66,5 +87,7 @@ std::string InputBox(const std::string& prompt, const std::string& title,
 
 // Ends the program at once (shuts the platform down first).
 [[noreturn]] void EndProgram();
+// A clear message to the player, then the program ends with a failure status.
+[[noreturn]] void Fatal(const std::string& message);
 
 }  // namespace M_Function

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note: 120 bpm
 constexpr size_t kMaxFileSize = 64u << 20;  // no tune comes near; anything larger is not one
+constexpr int kDrumChannel = 9;
+constexpr int kDrumBank = 128;
 
 struct TempoChange {
     uint64_t tick;
@@ -67,8 +69,19 @@ private:
     const uint8_t* end_;
 };
 
+// The instruments a file selects, channel by channel in each track's order.
+struct PresetScan {
+    int bank[16] = {};
+    std::vector<std::pair<int, int>> found;
+    void Select(int channel, int program) {
+        const std::pair<int, int> preset{channel == kDrumChannel ? kDrumBank : bank[channel], program};
+        if (std::find(found.begin(), found.end(), preset) == found.end()) found.push_back(preset);
+    }
+};
+
 // One track chunk's events; lastTick is the tick of its final event.
-bool ReadTrack(Reader track, std::vector<TempoChange>& tempos, uint64_t& lastTick) {
+bool ReadTrack(Reader track, std::vector<TempoChange>& tempos, uint64_t& lastTick,
+               PresetScan* presets = nullptr) {
     uint64_t tick = 0;
     uint8_t running = 0;
     while (!track.AtEnd()) {
@@ -105,8 +118,12 @@ bool ReadTrack(Reader track, std::vector<TempoChange>& tempos, uint64_t& lastTic
             return false;  // real-time and common messages have no place in a file
         } else {
             const uint8_t kind = status & 0xF0;
+            const uint8_t* data = track.Here();
             if (!track.Skip(kind == 0xC0 || kind == 0xD0 ? 1 : 2)) return false;
             running = status;
+            const int channel = status & 0x0F;
+            if (presets && kind == 0xB0 && data[0] == 0) presets->bank[channel] = data[1] & 0x7F;
+            if (presets && kind == 0xC0) presets->Select(channel, data[0] & 0x7F);
         }
     }
     return true;
@@ -135,9 +152,7 @@ double TicksToMs(uint64_t endTick, std::vector<TempoChange>& tempos, uint16_t di
     return ms;
 }
 
-}  // namespace
-
-std::optional<double> MidiLengthMs(const uint8_t* data, size_t size) {
+std::optional<double> ScanMidi(const uint8_t* data, size_t size, PresetScan* presets) {
     if (!data) return std::nullopt;
     Reader file(data, size);
     uint32_t headerLen, format, tracks, division;
@@ -165,12 +180,25 @@ std::optional<double> MidiLengthMs(const uint8_t* data, size_t size) {
         if (!file.Skip(len)) return std::nullopt;  // cut short
         if (!isTrack) continue;
         uint64_t last = 0;
-        if (!ReadTrack(Reader(body, len), tempos, last)) return std::nullopt;
+        if (!ReadTrack(Reader(body, len), tempos, last, presets)) return std::nullopt;
         endTick = std::max(endTick, last);
         ++found;
     }
     if (found < tracks) return std::nullopt;
     return TicksToMs(endTick, tempos, static_cast<uint16_t>(division));
+}
+
+}  // namespace
+
+std::optional<double> MidiLengthMs(const uint8_t* data, size_t size) {
+    return ScanMidi(data, size, nullptr);
+}
+
+std::vector<std::pair<int, int>> MidiPresets(const uint8_t* data, size_t size) {
+    PresetScan scan;
+    for (int channel = 0; channel < 16; ++channel) scan.Select(channel, 0);
+    ScanMidi(data, size, &scan);
+    return scan.found;
 }
 
 bool LoadMidiFile(const std::string& path, std::vector<uint8_t>& bytes, double& ms) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace M_Function {
@@ -18,5 +19,8 @@ std::optional<double> MidiLengthMs(const uint8_t* data, size_t size);
 bool LoadMidiFile(const std::string& path, std::vector<uint8_t>& bytes, double& ms);
 // The same for a file; no length when it cannot be read or is not a MIDI file.
 std::optional<double> MidiFileLengthMs(const std::string& path);
+// The (bank, program) pairs the file's tracks select, channel 10 in the drum bank 128;
+// every channel starts on program 0. Of a damaged file, what was read before the damage.
+std::vector<std::pair<int, int>> MidiPresets(const uint8_t* data, size_t size);
 
 }  // namespace M_Function

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <thread>
+
+#include "platform/midi_length.h"
 
 namespace M_Function {
 namespace {
@@ -19,12 +22,21 @@ void SilenceFluidLog() {
     (void)silenced;
 }
 
-// The level the mixer's own MIDI decoder plays at full music volume.
+// The level our tunes are written for with their soundfont.
 constexpr float kGain = 1.2f;
 // Reverb rings on after the last voice; rendering stops this long after that.
 constexpr int kTailSeconds = 3;
 
 }  // namespace
+
+std::string RenderPathOf(const std::string& midiPath) {
+    const size_t n = midiPath.size();
+    if (n < 5) return {};
+    std::string ext = midiPath.substr(n - 4);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".mid" || midiPath[n - 5] == '/') return {};
+    return midiPath.substr(0, n - 4) + ".ogg";
+}
 
 struct MidiSynth::Impl {
     fluid_settings_t* settings = nullptr;
@@ -33,8 +45,17 @@ struct MidiSynth::Impl {
     std::thread loader;
     std::atomic<bool> loaded{false};
     bool usable = false;  // written by the loader before loaded turns true
+    std::vector<int> fonts;  // ids of the loaded soundfonts, written by the loader too
+    std::vector<std::pair<int, int>> pinned;
     int sampleRate = 44100;
     int64_t quietFrames = 0;
+
+    void Unpin() {
+        for (const auto& [bank, program] : pinned) {
+            for (int id : fonts) fluid_synth_unpin_preset(synth, id, bank, program);
+        }
+        pinned.clear();
+    }
 };
 
 MidiSynth::MidiSynth() : impl_(std::make_unique<Impl>()) {}
@@ -50,15 +71,18 @@ bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts
     fluid_settings_setnum(m.settings, "synth.sample-rate", sampleRate);
     // Timed by the samples rendered, so the piece keeps step with what is heard.
     fluid_settings_setstr(m.settings, "player.timing-source", "sample");
+    // A large General MIDI soundfont holds well over 100 MB of samples of which a piece
+    // uses a few instruments: read only those (Prepare), not the whole file.
+    fluid_settings_setint(m.settings, "synth.dynamic-sample-loading", 1);
     m.synth = new_fluid_synth(m.settings);
     if (!m.synth) return false;
     fluid_synth_set_gain(m.synth, kGain);
     m.loader = std::thread([&m, soundFonts] {
-        bool any = false;
         for (const std::string& path : soundFonts) {
-            any = fluid_synth_sfload(m.synth, path.c_str(), 1) != FLUID_FAILED || any;
+            const int id = fluid_synth_sfload(m.synth, path.c_str(), 1);
+            if (id != FLUID_FAILED) m.fonts.push_back(id);
         }
-        m.usable = any;
+        m.usable = !m.fonts.empty();
         m.loaded.store(true, std::memory_order_release);
     });
     return true;
@@ -67,6 +91,11 @@ bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts
 bool MidiSynth::WaitReady() {
     Impl& m = *impl_;
     if (m.loader.joinable()) m.loader.join();
+    return Ready();
+}
+
+bool MidiSynth::Ready() const {
+    const Impl& m = *impl_;
     return m.synth && m.loaded.load(std::memory_order_acquire) && m.usable;
 }
 
@@ -81,11 +110,30 @@ void MidiSynth::Shutdown() {
     m.settings = nullptr;
     m.loaded.store(false);
     m.usable = false;
+    m.fonts.clear();
+    m.pinned.clear();
+}
+
+bool MidiSynth::Prepare(const std::vector<uint8_t>& smf) {
+    Impl& m = *impl_;
+    if (!Ready()) return false;
+    m.Unpin();
+    // Pinned samples stay in memory, so the program changes of the piece, which run
+    // inside Render, find them there. A preset no soundfont has is simply skipped.
+    for (const auto& [bank, program] : MidiPresets(smf.data(), smf.size())) {
+        for (int id : m.fonts) {
+            if (fluid_synth_pin_preset(m.synth, id, bank, program) == FLUID_OK) {
+                m.pinned.emplace_back(bank, program);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 bool MidiSynth::Play(const std::vector<uint8_t>& smf) {
     Impl& m = *impl_;
-    if (!WaitReady() || smf.empty()) return false;
+    if (!Ready() || smf.empty()) return false;
     Stop();
     // A fresh start: instruments, controllers and any ringing notes of the last piece go.
     fluid_synth_system_reset(m.synth);
@@ -119,7 +167,7 @@ bool MidiSynth::Finished() const {
 
 void MidiSynth::Render(float* stereo, int frames) {
     Impl& m = *impl_;
-    const bool ready = m.synth && m.loaded.load(std::memory_order_acquire) && m.usable;
+    const bool ready = Ready();
     if (ready && !m.player && fluid_synth_get_active_voice_count(m.synth) == 0) {
         m.quietFrames += frames;
     }

@@ -2,13 +2,22 @@
 // A General MIDI synthesiser (FluidSynth) that stays loaded for the whole run. The
 // soundfont is read once, in the background, so a new piece starts sounding within one
 // audio buffer instead of after a fresh soundfont load, and every play starts the piece
-// from its beginning. The caller's audio callback drives the rendering.
+// from its beginning. The caller's audio callback drives the rendering. The asset builder
+// renders the game's tunes through the same class, so a render and live synthesis sound
+// alike.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace M_Function {
+
+// The soundfont our tunes are written and levelled for (Debian's timgm6mb-soundfont).
+inline constexpr const char* kTunesSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// The Ogg Vorbis render of a MIDI file lies beside it under the same name: "x/bgm1.mid"
+// has "x/bgm1.ogg". Empty when the path does not end in ".mid" (in any letter case).
+std::string RenderPathOf(const std::string& midiPath);
 
 class MidiSynth {
 public:
@@ -17,15 +26,23 @@ public:
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
 
-    // Starts loading the soundfonts for this sample rate, in the background. False when
-    // the synthesiser cannot be set up; it then stays silent.
+    // Starts loading the soundfonts for this sample rate, in the background. Only the
+    // soundfonts' directories are read; a preset's samples are read when a piece needs
+    // them (see Prepare). False when the synthesiser cannot be set up; it stays silent.
     bool Start(int sampleRate, const std::vector<std::string>& soundFonts);
-    // Waits for the loading to end. True when at least one soundfont loaded.
+    // Waits for the loading to end. True when at least one soundfont loaded. Never call it
+    // while holding the lock that serialises the calls below: the loader takes a while.
     bool WaitReady();
+    // The loading has ended with a usable soundfont; does not wait.
+    bool Ready() const;
     void Shutdown();
 
     // The calls below and Render must not overlap: the caller serialises them.
+    // Reads the samples of every instrument the piece uses (and lets the previous piece's
+    // go), so that playing it never reads the disk inside Render. False when not Ready.
+    bool Prepare(const std::vector<uint8_t>& smf);
     // Plays a standard MIDI file held in memory from its beginning, replacing any piece.
+    // False when not Ready; it never waits for the loader.
     bool Play(const std::vector<uint8_t>& smf);
     // Stops the piece; its sounding notes fade out by their own release.
     void Stop();

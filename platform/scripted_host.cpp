@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/surfaces.h"
+#include "platform/m_function.h"
 
 namespace M_Function {
 
@@ -83,7 +83,6 @@ void ScriptedHost::PumpEvents() {
         RunUnload();
     }
     RunDueTimer();
-    if (Module1::frmMain.changed) Present();
 }
 
 void ScriptedHost::WaitMs(int32_t ms) {
@@ -129,27 +128,24 @@ void ScriptedHost::ShowWindow(const std::string& text, int, int) {
     Log("show " + text);
 }
 
-void ScriptedHost::Present() {
-    Module1::frmMain.changed = false;
-    ++presents;
-}
+void ScriptedHost::Present(const Image&) { ++presents; }
 
-void ScriptedHost::Refresh() { Present(); }
-
-bool ScriptedHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+bool ScriptedHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
     Log("picture " + BaseName(path));
     if (missing_.count(BaseName(path))) {
         error = "file not found";
         return false;
     }
-    // A quiet stand-in backdrop: a dark vertical gradient keyed to the file name.
+    // A quiet stand-in backdrop of the playfield's size: a dark vertical gradient keyed to
+    // the file name.
+    constexpr int kWidth = 256, kHeight = 384;
     const uint32_t tint = uint32_t(std::hash<std::string>{}(BaseName(path)) & 0x3F3F3F);
-    for (int y = 0; y < dst.height; ++y) {
-        for (int x = 0; x < dst.width; ++x) {
-            dst.Pixel(x, y) = tint + Module1::RGB(0, 0, y / 8);
-        }
+    out.width = kWidth;
+    out.height = kHeight;
+    out.pixels.resize(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) out.pixels[size_t(y) * kWidth + size_t(x)] = tint + uint32_t(y / 8);
     }
-    dst.changed = true;
     return true;
 }
 
@@ -161,8 +157,9 @@ bool ScriptedHost::RasterText(const std::string& text, int points, TextMask& out
     return false;
 }
 
-void ScriptedHost::NoteText(const Module1::Surface& s, int x, int y, const std::string& text) {
-    texts.push_back({now_, s.name, x, y, s.ForeColor, s.FontSize, text});
+void ScriptedHost::NoteText(const std::string& surface, int x, int y, uint32_t color, int points,
+                            const std::string& text) {
+    texts.push_back({now_, surface, x, y, color, points, text});
 }
 
 void ScriptedHost::MusicStop() {
@@ -195,7 +192,7 @@ void ScriptedHost::MusicPlayFromStart() {
 }
 
 int ScriptedHost::MusicMode(std::string& mode) {
-    if (!musicOpen_) return 263;
+    if (!musicOpen_) return kInvalidDeviceName;
     mode = (musicPlaying_ && now_ - musicStarted_ < musicLength_) ? "playing" : "stopped";
     return 0;
 }

@@ -69,11 +69,12 @@ public:
     int16_t KeyState(int vk) override;
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Refresh() override;
+    void Present(const Image& image) override;
     std::string ProgramDir() override { return programDir_; }
-    bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) override;
+    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
-    void NoteText(const Module1::Surface& s, int x, int y, const std::string& text) override;
+    void NoteText(const std::string& surface, int x, int y, uint32_t color, int points,
+                  const std::string& text) override;
     void MusicStop() override;
     void MusicClose() override;
     bool MusicOpen(const std::string& path) override;
@@ -98,7 +99,6 @@ private:
     void Log(const std::string& what);
     void ApplyScheduled(bool includeClose);  // everything due at now_
     double NextScheduled() const;
-    void Present();
 
     double now_ = 0;
     std::vector<Scheduled> schedule_;  // kept sorted by time

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "gfx/surfaces.h"
 #include "platform/input_dialog.h"
 #include "platform/pad_map.h"
 #include "platform/sdl_font.h"
@@ -49,7 +48,7 @@ void DialogWindow::Hide() {
     if (window_) SDL_HideWindow(window_);
 }
 
-void DialogWindow::Present(const Module1::Surface& image) {
+void DialogWindow::Present(const Image& image) {
     SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -66,10 +65,6 @@ void DialogWindow::Destroy() {
 }
 
 namespace {
-
-// Where the panel sits over the game's picture.
-constexpr int kOverLeft = (Module1::kFieldWidth - kWidth) / 2;
-constexpr int kOverTop = (Module1::kFieldHeight - kHeight) / 2;
 
 bool DialogKeyOf(const SDL_Keysym& k, DialogKey& key) {
     const bool ctrl = (k.mod & KMOD_CTRL) != 0;
@@ -121,10 +116,12 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         dialogId = dialogWindow_->Id();
     } else {
         SDL_ShowCursor(SDL_ENABLE);
+        dialogOver_ = true;
     }
-    const Uint32 gameId = GameWindowId();
+    const Uint32 gameId = window_ ? SDL_GetWindowID(window_) : 0;
     const Uint32 inputId = over ? gameId : dialogId;
-    const int left = over ? kOverLeft : 0, top = over ? kOverTop : 0;
+    // Over the game's picture the panel sits in its middle.
+    const int left = over ? (picture_.width - kWidth) / 2 : 0, top = over ? (picture_.height - kHeight) / 2 : 0;
     const bool textInputWasOn = SDL_IsTextInputActive();
     SDL_StartTextInput();
     // However the dialog ends (the game window's close box ends it by an exception on the
@@ -134,11 +131,12 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         bool over, textInputWasOn;
         ~Restore() {
             if (over) {
+                host.dialogOver_ = false;
                 if (host.Fullscreen()) SDL_ShowCursor(SDL_DISABLE);
             } else {
                 host.dialogWindow_->Hide();
             }
-            host.Present();
+            host.Show(host.picture_);
             if (!textInputWasOn) SDL_StopTextInput();
             // Keys typed into the dialog were meant for it: the game's next poll must not see them.
             host.latched_.fill(false);
@@ -149,15 +147,18 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         }
     } restore{*this, over, textInputWasOn};
 
-    Module1::Surface picture;
-    if (!over) picture.Resize(kWidth, kHeight);
+    Image picture;
+    if (!over) {
+        picture.width = kWidth;
+        picture.height = kHeight;
+        picture.pixels.assign(size_t(kWidth) * kHeight, 0);
+    }
     bool gameExposed = false;
     auto show = [&] {
         if (over) {
-            picture = Module1::frmMain;  // the game's picture, untouched underneath
+            picture = picture_;  // the game's picture stays untouched underneath
             dialog.Draw(picture, left, top);
-            PresentImage(picture);
-            Module1::frmMain.changed = false;
+            Show(picture);
         } else {
             dialog.Draw(picture, 0, 0);
             dialogWindow_->Present(picture);
@@ -214,9 +215,9 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     };
 
     while (dialog.Outcome() == DialogOutcome::Open) {
-        if (dialog.Dirty() || gameExposed || (over && Module1::frmMain.changed)) {
+        if (dialog.Dirty() || gameExposed || pictureNew_) {
             show();
-            gameExposed = false;
+            gameExposed = pictureNew_ = false;
         }
         // Sleep until an event, the caret's next blink or the game's next timer tick.
         const double sleep = std::max(0.0, std::min(dialog.NextBlink() - NowMs(), MsUntilTick()));

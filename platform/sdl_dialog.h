@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/surface.h"
+#include "platform/image.h"
 
 namespace M_Function {
 
@@ -22,7 +22,7 @@ public:
     // Centred on owner, in front of it, with the keyboard.
     bool Show(const std::string& title, SDL_Window* owner);
     void Hide();
-    void Present(const Module1::Surface& image);
+    void Present(const Image& image);
     Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     void Destroy();
 

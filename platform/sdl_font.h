@@ -16,7 +16,6 @@ public:
     // Finds and opens the face; false with a message when no usable face exists.
     bool Init(std::string& error);
     bool Raster(const std::string& text, int points, TextMask& out) override;
-    const std::string& FacePath() const { return path_; }
 
 private:
     void* FontFor(int points);  // TTF_Font*

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
-#include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "platform/pad_map.h"
 #include "platform/sdl_dialog.h"
@@ -99,7 +99,7 @@ void SdlHost::Start() {
     std::string error;
     if (!font_->Init(error)) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_.Open();
+    audio_.Open();
     // Pads are welcome, not needed. Those already plugged in arrive as "added" events too.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_AddEventWatch(&SdlHost::WatchKeys, this);
@@ -168,7 +168,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             RunUnload();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            Present();
+            Repaint();
         }
     } else if (e.type == SDL_KEYDOWN && window_ && e.key.windowID == SDL_GetWindowID(window_)) {
         HandleWindowKey(e.key);
@@ -195,18 +195,18 @@ void SdlHost::SetFullscreen(bool on) {
     }
     // On the whole screen the pointer only hides the picture.
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-    Present();
+    Repaint();
 }
 
-int SdlHost::StartScale() const {
+int SdlHost::StartScale(int w, int h) const {
     if (options_.scale > 0) return options_.scale;
     // Room for a window frame and caption around the picture.
     constexpr int kFrameWidth = 16, kFrameHeight = 64;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     int scale = 1;
-    while (Module1::kFieldWidth * (scale + 1) + kFrameWidth <= usable.w &&
-           Module1::kFieldHeight * (scale + 1) + kFrameHeight <= usable.h && scale < kMaxScale)
+    while (w * (scale + 1) + kFrameWidth <= usable.w && h * (scale + 1) + kFrameHeight <= usable.h &&
+           scale < kMaxScale)
         ++scale;
     return scale;
 }
@@ -219,12 +219,10 @@ void SdlHost::PumpEvents() {
 
 void SdlHost::ServiceGameWindow() {
     RunDueTimer();
-    if (Module1::frmMain.changed) Present();
+    audio_.Service();
 }
 
 void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
-
-Uint32 SdlHost::GameWindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void SdlHost::WaitMs(int32_t ms) {
     const double deadline = NowMs() + ms;
@@ -264,13 +262,20 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
     if (!window_) {
         // The picture is w x h; the window is a whole multiple of it and may be resized,
         // never below one to one.
-        const int scale = StartScale();
+        const int scale = StartScale(w, h);
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                    h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(window_, w, h);
+        if (!icon_.pixels.empty()) {
+            if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height,
+                                                                       32, icon_.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
@@ -284,23 +289,35 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
     SDL_SetWindowTitle(window_, caption.c_str());
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
-    Present();
+    Repaint();
 }
 
-void SdlHost::Present() { PresentImage(Module1::frmMain); }
-
-void SdlHost::PresentImage(const Module1::Surface& img) {
-    if (!renderer_) return;
-    if (img.width > 0 && img.height > 0) {
-        SDL_UpdateTexture(texture_, nullptr, img.pixels.data(), img.width * 4);
+void SdlHost::Present(const Image& image) {
+    picture_ = image;  // the dialog draws over it; a repaint shows it again
+    if (dialogOver_) {
+        pictureNew_ = true;  // the dialog shows it, with itself on top
+        return;
     }
+    Show(image);
+}
+
+void SdlHost::Show(const Image& image) {
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    // The texture has the window's client size; another size is not ours to show.
+    if (image.width == w && image.height == h) {
+        SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    }
+    Repaint();
+}
+
+void SdlHost::Repaint() {
+    if (!renderer_) return;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    Module1::frmMain.changed = false;
 }
-
-void SdlHost::Refresh() { Present(); }
 
 std::string SdlHost::ProgramDir() {
     std::string dir = ".";
@@ -309,10 +326,21 @@ std::string SdlHost::ProgramDir() {
         SDL_free(base);
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // The build tree keeps data/ beside the program; an installed tree keeps it in
+    // share/zandorax/ beside bin/, found from here so the whole tree may move.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(dir) / "data", ec)) {
+        const fs::path installed = (fs::path(dir) / ZX_DATA_FROM_BIN).lexically_normal();
+        if (fs::is_directory(installed / "data", ec)) {
+            dir = installed.string();
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        }
+    }
     return dir;
 }
 
-bool SdlHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) {
+bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         error = IMG_GetError();
@@ -324,18 +352,16 @@ bool SdlHost::LoadPicture(const std::string& path, Module1::Surface& dst, std::s
         error = SDL_GetError();
         return false;
     }
-    // 1:1 from the top left; what a smaller picture leaves uncovered is black.
-    std::fill(dst.pixels.begin(), dst.pixels.end(), 0u);
-    const int w = std::min(rgb->w, dst.width);
-    const int h = std::min(rgb->h, dst.height);
+    out.width = rgb->w;
+    out.height = rgb->h;
+    out.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
     SDL_LockSurface(rgb);
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < rgb->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < w; ++x) dst.Pixel(x, y) = row[x] & 0x00FFFFFFu;
+        for (int x = 0; x < rgb->w; ++x) out.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFFu;
     }
     SDL_UnlockSurface(rgb);
     SDL_FreeSurface(rgb);
-    dst.changed = true;
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
 
     // How the window starts (size, fullscreen); before ShowWindow.
     void Configure(const Options& options) { options_ = options; }
+    // The window's icon, pixels 0xAARRGGBB; before ShowWindow.
+    void SetIcon(const Image& icon) { icon_ = icon; }
     // Starts SDL, the font and the sound; exits with a clear message when it cannot.
     void Start();
 
@@ -34,9 +36,9 @@ public:
     int16_t KeyState(int vk) override;
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Refresh() override;
+    void Present(const Image& image) override;
     std::string ProgramDir() override;
-    bool LoadPicture(const std::string& path, Module1::Surface& dst, std::string& error) override;
+    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
     void MusicStop() override;
     void MusicClose() override;
@@ -51,23 +53,23 @@ public:
     [[noreturn]] void Fatal(const std::string& message) override;
 
     // For a modal dialog's own loop: handles one event that belongs to the game window
-    // (close, exposure), then runs a due timer tick and presents a changed image.
+    // (close, exposure), then runs a due timer tick.
     void HandleGameWindowEvent(const SDL_Event& e);
     void ServiceGameWindow();
-    Uint32 GameWindowId() const;
-    SDL_Window* GameWindow() const { return window_; }
     SdlFont& Font() { return *font_; }
     bool Fullscreen() const;
     void SetFullscreen(bool on);
     // The whole factor the window starts with: asked for, or the largest that fits.
-    int StartScale() const;
+    int StartScale(int pictureWidth, int pictureHeight) const;
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
     void ShutDown();
     void HandleEvent(const SDL_Event& e);
-    void Present();
-    void PresentImage(const Module1::Surface& image);
+    // Shows the last presented image again.
+    void Repaint();
+    // Shows an image now, without keeping it as the game's picture (the dialog over it).
+    void Show(const Image& image);
     // Gamepads come and go with these events; true when e was one of them.
     bool HandlePadEvent(const SDL_Event& e);
     bool PadHeld(int vk);
@@ -84,6 +86,10 @@ private:
     SdlAudio audio_;
     std::array<bool, 256> latched_{};
     Options options_;
+    Image picture_;             // the game's picture as last presented
+    Image icon_;
+    bool dialogOver_ = false;   // the area-select panel is drawn over it
+    bool pictureNew_ = false;   // presented while the panel was over it
     bool focused_ = true;  // no news of the focus (no window manager): keys are ours
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;

@@ -10,11 +10,7 @@ namespace Module1 {
 
 namespace {
 
-constexpr int kWallRight = 224;
-constexpr int kWallBottom = 352;
 constexpr int kTouch = 16;  // ship touched when within this on both axes
-
-void PlayHitSound() { M_Function::PlayWave(M_Function::AssetPath("wave04.wav"), 1); }
 
 // Lowest free slot the guardian may use, or -1. BulletMax comes from one digit of the
 // area record; the clamp only guards the slot arrays.
@@ -99,10 +95,10 @@ void UpdateBullets() {
     for (int i = 0; i < kBulletSlots; ++i) {
         if (BulletOn[i] == 0) continue;
         // Walls are judged on the present position: a bullet may stand one step outside.
-        if (sideWalls && BulletLunged[i] == 0 && (BulletX[i] < 0 || BulletX[i] > kWallRight)) {
+        if (sideWalls && BulletLunged[i] == 0 && (BulletX[i] < 0 || BulletX[i] > kFieldRight)) {
             BulletDX[i] = Int(-BulletDX[i]);
         }
-        if (allWalls && BulletLunged[i] == 0 && (BulletY[i] < 0 || BulletY[i] > kWallBottom)) {
+        if (allWalls && BulletLunged[i] == 0 && (BulletY[i] < 0 || BulletY[i] > kFieldBottom)) {
             BulletDY[i] = Int(-BulletDY[i]);
         }
         if (lunges && BulletLunged[i] == 0 && std::abs(ActorY[0] - BulletY[i]) <= kTouch) {

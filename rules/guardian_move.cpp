@@ -5,8 +5,6 @@ namespace Module1 {
 
 namespace {
 
-constexpr int kLimitX = 224;      // 256 - 32
-constexpr int kLimitY = 352;      // 384 - 32
 constexpr int kWrapBelow = 368;   // vertical wrap line of patterns 1 and 2
 constexpr int kOffTop = -32;
 constexpr int kOffLeft = -32;
@@ -32,7 +30,7 @@ void SweepAndStepDown() {
         ActorDX[1] = Int(ActorX[1] >= 32 ? -kSweep : kSweep);
     }
     const int next = ActorX[1] + ActorDX[1];
-    if (next > kLimitX || next < 0) {
+    if (next > kFieldRight || next < 0) {
         ActorDY[1] = kStepDown;
         ActorDX[1] = 0;
     }
@@ -54,11 +52,11 @@ void WrapSideways() {
 void SteerGuardian() {
     switch (MovePattern) {
         case 0:
-            Bounce(ActorX[1], ActorDX[1], kLimitX);
+            Bounce(ActorX[1], ActorDX[1], kFieldRight);
             ActorDY[1] = 0;
             break;
         case 1:
-            Bounce(ActorX[1], ActorDX[1], kLimitX);
+            Bounce(ActorX[1], ActorDX[1], kFieldRight);
             WrapVertically();
             break;
         case 2:
@@ -68,8 +66,8 @@ void SteerGuardian() {
             WrapSideways();
             break;
         case 4:
-            Bounce(ActorX[1], ActorDX[1], kLimitX);
-            Bounce(ActorY[1], ActorDY[1], kLimitY);
+            Bounce(ActorX[1], ActorDX[1], kFieldRight);
+            Bounce(ActorY[1], ActorDY[1], kFieldBottom);
             break;
         default:
             // Not in the area table: the guardian keeps its velocity, unbounded.

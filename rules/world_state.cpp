@@ -5,6 +5,9 @@
 #include <cmath>
 #include <iterator>
 
+#include <string>
+
+#include "gfx/surfaces.h"
 #include "tables/tables.h"
 
 namespace Module1 {
@@ -44,18 +47,47 @@ Int CInt(double value) {
 }
 
 void ResetArea() {
-    ActorX[0] = 112;
-    ActorY[0] = 320;
+    ActorX[0] = kShipStartX;
+    ActorY[0] = kShipStartY;
     ActorDX[0] = 0;
     ActorDY[0] = 0;
-    ActorX[1] = 112;
-    ActorY[1] = 64;
+    ActorX[1] = kGuardianStartX;
+    ActorY[1] = kGuardianStartY;
     Zero(ShotState);
     Zero(BulletOn);
     Zero(BulletLunged);
     LoadAreaParams();
     PlayState = kInPlay;
     FireCountdown = FireInterval;
+}
+
+namespace {
+
+// The value of a fixed-width field of digits, positions counted from 1.
+double Field(const std::string& record, size_t position, size_t width) {
+    double value = 0;
+    for (size_t i = position - 1; i < position - 1 + width && i < record.size(); ++i) {
+        value = value * 10 + (record[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+void LoadAreaParams() {
+    if (AreaNo > 50) AreaNo = 0;
+    GuardianNo = Int(GuardianForArea(AreaNo));
+    // Only a negative area could miss the table; the area-0 record stands in for it.
+    const std::string& record = AreaTable[(AreaNo >= 0 && AreaNo < kAreaEntries) ? AreaNo : 0];
+    GuardianHP = CInt(Field(record, 1, 3));
+    ActorDX[1] = CInt((Field(record, 4, 1) - 2) * 16);
+    ActorDY[1] = CInt((Field(record, 5, 1) - 2) * 8);
+    MovePattern = CInt(Field(record, 6, 2));
+    ShotPattern = CInt(Field(record, 8, 2));
+    BulletMax = CInt(Field(record, 10, 1));
+    FireInterval = CInt(Field(record, 11, 2));
+    // Read afresh at every area start: the backdrop is never cached.
+    LoadBackdrop(BackdropFiles[GuardianNo]);
 }
 
 }  // namespace Module1

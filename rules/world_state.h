@@ -3,12 +3,27 @@
 // the rule procedures that read and change them. Everything starts at 0.
 #include <cstdint>
 
+#include "gfx/surfaces.h"
+
 namespace Module1 {
 
 using Int = int16_t;
 
 constexpr int kShotSlots = 10;
 constexpr int kBulletSlots = 20;
+
+// Every actor, shot and bullet is one 32 x 32 sprite placed by its top-left corner; the
+// ship and the guardian keep that corner within 0..kFieldRight and 0..kFieldBottom.
+constexpr int kSpriteSize = 32;
+constexpr int kFieldRight = kFieldWidth - kSpriteSize;    // 224
+constexpr int kFieldBottom = kFieldHeight - kSpriteSize;  // 352
+
+// Where an area attempt starts: the ship at the bottom, the guardian above it.
+constexpr Int kShipStartX = 112, kShipStartY = 320;
+constexpr Int kGuardianStartX = 112, kGuardianStartY = 64;
+
+// One frame of play lasts this long; the pause and the held-Shift start poll at it too.
+constexpr int kFrameMs = 70;
 
 // PlayState values.
 constexpr Int kInPlay = 0;
@@ -19,7 +34,10 @@ constexpr Int kPreparing = 3;
 // Actors: slot 0 the ship, slot 1 the guardian.
 extern Int ActorX[2], ActorY[2], ActorDX[2], ActorDY[2];
 
-// Player shots: 0 free, 1 flying, 2 hit this frame.
+// Player shots.
+constexpr Int kShotFree = 0;
+constexpr Int kShotFlying = 1;
+constexpr Int kShotHit = 2;  // hit the guardian this frame: explodes where it is
 extern Int ShotState[kShotSlots], ShotX[kShotSlots], ShotY[kShotSlots];
 extern Int ShotDX[kShotSlots], ShotDY[kShotSlots];
 extern Int ShotMax;
@@ -44,12 +62,21 @@ void ClearWorldState();
 // Number conversion of the game: nearest integer, halves to the even neighbour.
 Int CInt(double value);
 
+// The start state of an area attempt: positions, empty slots, the area's record.
 void ResetArea();
+// Decodes the record of AreaNo into the guardian's parameters and loads its backdrop.
+void LoadAreaParams();
+
+// One frame of play in the game's order: the player's input, the guardian's turn, the
+// shots' hits, the bullets, the drawing, then the frame's wait. Everything that plays
+// (the game loop, the simulator, the tests, the benchmark) runs frames through here.
+void RunFrame();
 
 // Player control, shots and pause.
 void ReadPlayerInput();
 void CheckShotHits();
 void PauseGame();
+void PlayHitSound();  // a shot on the guardian, a bullet on the ship
 
 // Guardian movement and fire.
 void SteerGuardian();

@@ -1,12 +1,7 @@
-// The guardian tables and the 51 area records, and their decoding at each area start.
+// The guardian tables and the 51 area records.
 #include "tables/tables.h"
 
 #include <string>
-
-#include "gfx/surfaces.h"
-#include "platform/host.h"
-#include "platform/m_function.h"
-#include "rules/world_state.h"
 
 namespace Module1 {
 
@@ -68,40 +63,6 @@ int GuardianForArea(int area) {
     if (area == 50) return 12;
     if (area == 51) return 13;
     return 0;
-}
-
-namespace {
-
-// The value of a fixed-width field of digits, positions counted from 1.
-double Field(const std::string& record, size_t position, size_t width) {
-    double value = 0;
-    for (size_t i = position - 1; i < position - 1 + width && i < record.size(); ++i) {
-        value = value * 10 + (record[i] - '0');
-    }
-    return value;
-}
-
-}  // namespace
-
-void LoadAreaParams() {
-    if (AreaNo > 50) AreaNo = 0;
-    GuardianNo = Int(GuardianForArea(AreaNo));
-    // Only a negative area could miss the table; the area-0 record stands in for it.
-    const std::string& record = AreaTable[(AreaNo >= 0 && AreaNo < kAreaEntries) ? AreaNo : 0];
-    GuardianHP = CInt(Field(record, 1, 3));
-    ActorDX[1] = CInt((Field(record, 4, 1) - 2) * 16);
-    ActorDY[1] = CInt((Field(record, 5, 1) - 2) * 8);
-    MovePattern = CInt(Field(record, 6, 2));
-    ShotPattern = CInt(Field(record, 8, 2));
-    BulletMax = CInt(Field(record, 10, 1));
-    FireInterval = CInt(Field(record, 11, 2));
-
-    // Read afresh at every area start: the backdrop is never cached.
-    const std::string path = M_Function::AssetPath(BackdropFiles[GuardianNo]);
-    std::string error;
-    if (!M_Function::TheHost().LoadPicture(path, PicBG, error)) {
-        M_Function::TheHost().Fatal("Cannot load the backdrop picture " + path + ": " + error);
-    }
 }
 
 }  // namespace Module1

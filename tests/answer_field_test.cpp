@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "gfx/surface.h"
 #include "platform/answer_field.h"
 #include "platform/input_dialog.h"
 #include "platform/m_function.h"

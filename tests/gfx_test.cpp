@@ -1,7 +1,7 @@
 // Block transfers, frame composition, the strip transitions and text output.
 #include <gtest/gtest.h>
 
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 #include "gfx/text.h"
 #include "support/game_setup.h"
 

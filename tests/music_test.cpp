@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "flow/flow.h"
 #include "platform/m_function.h"
 #include "platform/scripted_host.h"
 #include "rules/world_state.h"
@@ -16,7 +17,7 @@ class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseHost(&host);
-        host.SetHandlers({nullptr, &BGM_Check_Timer});
+        host.SetHandlers({nullptr, &Module1::BGM_Check_Timer});
         Module1::EndingMusic = 0;
     }
     void TearDown() override {
@@ -141,7 +142,7 @@ TEST_P(TickRule, RestartsOnlyAStoppedPieceOutsideTheEnding) {
     host.result = GetParam().result;
     host.text = GetParam().mode;
     Module1::EndingMusic = GetParam().endingMusic;
-    BGM_Check_Timer();
+    Module1::BGM_Check_Timer();
     EXPECT_EQ(host.LogWith("midi play").size(), GetParam().restarts ? 1u : 0u);
     Module1::EndingMusic = 0;
     UseHost(nullptr);

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "gfx/draw_frame.h"
 #include "platform/m_function.h"
 #include "platform/scripted_host.h"
+#include "rules/draw_frame.h"
 #include "rules/world_state.h"
 #include "support/game_setup.h"
 
@@ -22,8 +22,8 @@ protected:
     // the air, no fire and no movement pattern, unless a test sets them.
     void BareField() {
         using namespace Module1;
-        ActorX[0] = 112, ActorY[0] = 320, ActorDX[0] = 0, ActorDY[0] = 0;
-        ActorX[1] = 112, ActorY[1] = 64, ActorDX[1] = 0, ActorDY[1] = 0;
+        ActorX[0] = kShipStartX, ActorY[0] = kShipStartY, ActorDX[0] = 0, ActorDY[0] = 0;
+        ActorX[1] = kGuardianStartX, ActorY[1] = kGuardianStartY, ActorDX[1] = 0, ActorDY[1] = 0;
         MovePattern = -1;
         ShotPattern = -1;
         FireInterval = FireCountdown = 10;
@@ -50,18 +50,10 @@ protected:
     }
 
     // One frame of the game loop.
-    void RunFrame() {
-        using namespace Module1;
-        ReadPlayerInput();
-        GuardianTurn();
-        CheckShotHits();
-        UpdateBullets();
-        DrawFrame();
-        M_Function::Wait(70);
-    }
+    void RunFrame() { Module1::RunFrame(); }
 
     void PutShot(int slot, int x, int y) {
-        Module1::ShotState[slot] = 1;
+        Module1::ShotState[slot] = Module1::kShotFlying;
         Module1::ShotX[slot] = Module1::Int(x);
         Module1::ShotY[slot] = Module1::Int(y);
         Module1::ShotDX[slot] = 0;

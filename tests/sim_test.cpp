@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow.h"
+#include "platform/m_function.h"
 #include "platform/scripted_host.h"
+#include "rules/world_state.h"
 #include "tools/sim/sim_run.h"
 
 namespace {
@@ -194,7 +197,7 @@ TEST(SimGolden, CasesCoverEveryMovementAndShotPattern) {
         ASSERT_TRUE(ZandoraxSim::ParseArguments(c.args, o, error)) << error;
         M_Function::ScriptedHost host;
         M_Function::UseHost(&host);
-        ZandoraxSim::PrepareGame();
+        Module1::PrepareGame(0);
         Module1::AreaNo = Module1::Int(o.area);
         Module1::ResetArea();
         moves.insert(Module1::MovePattern);

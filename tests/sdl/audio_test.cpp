@@ -12,12 +12,15 @@
 #include <fstream>
 #include <vector>
 
+#include "flow/flow.h"
 #include "platform/m_function.h"
+#include "platform/midi_synth.h"
 #include "platform/sdl_audio.h"
 #include "rules/world_state.h"
 #include "tests/support/audio_host.h"
 #include "tests/support/audio_probe.h"
 #include "tests/support/midi_fixture.h"
+#include "tools/assets/tune_render.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ void WriteTone(const std::string& path, int ms, int amplitude) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+public:
     static void SetUpTestSuite() {
         // Folders with blanks in their names, as a player's may be.
         dir_ = ::testing::TempDir() + "zandorax audio test/";
@@ -105,22 +108,27 @@ protected:
 std::string AudioTest::dir_, AudioTest::tune_, AudioTest::gapTune_, AudioTest::loudWave_,
     AudioTest::softWave_, AudioTest::shortWave_;
 
+// Plays the open short tune: heard at once, "stopped" when its length has passed, then silent.
+void PlayShortTuneThrough(AudioTest& t) {
+    const double start = Now();
+    t.audio.MusicPlayFromStart();
+    EXPECT_EQ(t.Mode(), "playing");
+    const double heard = t.probe.WaitFor(start, Loud, 500);
+    ASSERT_GE(heard, 0) << "the piece was never heard";
+    EXPECT_LT(heard - start, 100);
+
+    const double stopped = t.WaitForMode("stopped", 3000);
+    ASSERT_GE(stopped, 0) << "the piece never ended";
+    EXPECT_GE(stopped - start, MidiFixture::kShortTuneMs);
+    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 100);
+    EXPECT_GE(t.probe.WaitFor(stopped, Silent, 3000), 0) << "the end did not fall silent";
+}
+
 TEST_F(AudioTest, ModeTurnsStoppedWhenThePieceHasPlayedToItsEndAndNotBefore) {
     EXPECT_EQ(Mode(), "263");
     ASSERT_TRUE(audio.MusicOpen(tune_));
     EXPECT_EQ(Mode(), "stopped") << "opened, not yet played";
-    const double start = Now();
-    audio.MusicPlayFromStart();
-    EXPECT_EQ(Mode(), "playing");
-    const double heard = probe.WaitFor(start, Loud, 500);
-    ASSERT_GE(heard, 0) << "the piece was never heard";
-    EXPECT_LT(heard - start, 100);
-
-    const double stopped = WaitForMode("stopped", 3000);
-    ASSERT_GE(stopped, 0) << "the piece never ended";
-    EXPECT_GE(stopped - start, MidiFixture::kShortTuneMs);
-    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 100);
-    EXPECT_GE(probe.WaitFor(stopped, Silent, 3000), 0) << "the end did not fall silent";
+    PlayShortTuneThrough(*this);
 }
 
 TEST_F(AudioTest, NothingOpenAnswers263EvenAfterAFailedOpen) {
@@ -140,18 +148,18 @@ TEST_F(AudioTest, NothingOpenAnswers263EvenAfterAFailedOpen) {
 TEST_F(AudioTest, TheTickRestartsAStoppedPieceButNotTheEndingNorNothing) {
     PlayMidi("");
     PlayMidi("");
-    BGM_Check_Timer();  // nothing open: nothing happens
+    Module1::BGM_Check_Timer();  // nothing open: nothing happens
     EXPECT_EQ(Mode(), "263");
 
     PlayMidi(tune_);
     ASSERT_GE(WaitForMode("stopped", 3000), 0);
     Module1::EndingMusic = 1;
-    BGM_Check_Timer();
+    Module1::BGM_Check_Timer();
     EXPECT_EQ(Mode(), "stopped") << "the ending's tune must not loop";
 
     Module1::EndingMusic = 0;
     const double restart = Now();
-    BGM_Check_Timer();
+    Module1::BGM_Check_Timer();
     EXPECT_EQ(Mode(), "playing");
     const double heard = probe.WaitFor(restart, Loud, 500);
     ASSERT_GE(heard, 0) << "the restarted piece was never heard";
@@ -216,6 +224,107 @@ TEST_F(AudioTest, ModeBelowZeroReturnsWhenTheEffectHasEnded) {
     EXPECT_GE(Now() - start, 450);
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_TRUE(Loud(probe.Peak(start, Now())));
+}
+
+// A tune with a render beside it (made as the asset builder makes them) and one without.
+class RenderTest : public AudioTest {
+protected:
+    static void SetUpTestSuite() {
+        AudioTest::SetUpTestSuite();
+        rendered_ = dir_ + "rendered tune.mid";
+        MidiFixture::WriteBytes(rendered_, MidiFixture::ShortTune());
+        std::vector<uint8_t> ogg;
+        ASSERT_TRUE(Tunes::RenderTune(MidiFixture::ShortTune(), MidiFixture::kShortTuneMs,
+                                      kTunesSoundFont, ogg));
+        MidiFixture::WriteBytes(RenderPathOf(rendered_), ogg);
+    }
+    void TearDown() override {
+        AudioTest::TearDown();
+        unsetenv("SDL_SOUNDFONTS");
+    }
+    static std::string rendered_;
+};
+std::string RenderTest::rendered_;
+
+TEST(RenderPathTest, TheRenderLiesBesideTheMidiFileUnderItsName) {
+    EXPECT_EQ(RenderPathOf("/a b/data/bgm1.mid"), "/a b/data/bgm1.ogg");
+    EXPECT_EQ(RenderPathOf("x/TUNE.MID"), "x/TUNE.ogg");
+    EXPECT_EQ(RenderPathOf("x/tune.wav"), "");
+    EXPECT_EQ(RenderPathOf("x/.mid"), "");
+    EXPECT_EQ(RenderPathOf(".mid"), "");
+}
+
+// Which source plays: the render unless the player names a soundfont that loads.
+TEST_F(RenderTest, TheRenderPlaysUnlessThePlayerNamesASoundfont) {
+    struct Case {
+        const char* soundFonts;  // SDL_SOUNDFONTS, or null
+        bool withRender;
+        bool fromRender;
+    };
+    for (const Case& c : {Case{nullptr, true, true}, Case{nullptr, false, false},
+                          Case{kTunesSoundFont, true, false}, Case{"/nonexistent/none.sf2", true, true}}) {
+        SCOPED_TRACE(std::string(c.soundFonts ? c.soundFonts : "no SDL_SOUNDFONTS") +
+                     (c.withRender ? ", with a render" : ", without"));
+        audio.Shutdown();
+        if (c.soundFonts) setenv("SDL_SOUNDFONTS", c.soundFonts, 1);
+        else unsetenv("SDL_SOUNDFONTS");
+        ASSERT_TRUE(audio.Open());
+        ASSERT_TRUE(audio.MusicOpen(c.withRender ? rendered_ : tune_));
+        EXPECT_EQ(audio.MusicFromRender(), c.fromRender);
+        PlayShortTuneThrough(*this);  // the same start and end, whichever source plays
+    }
+}
+
+TEST_F(RenderTest, TheTickLoopsARenderFromItsBeginning) {
+    PlayMidi(rendered_);
+    ASSERT_TRUE(audio.MusicFromRender());
+    ASSERT_GE(WaitForMode("stopped", 3000), 0);
+    const double restart = Now();
+    Module1::BGM_Check_Timer();
+    EXPECT_EQ(Mode(), "playing");
+    const double heard = probe.WaitFor(restart, Loud, 500);
+    ASSERT_GE(heard, 0) << "the restarted render was never heard";
+    EXPECT_LT(heard - restart, 100);
+}
+
+// Silence closes the device; the next tune or effect opens it again and is heard at once.
+TEST_F(RenderTest, TheQuietDeviceClosesAndTheNextSoundOpensIt) {
+    EXPECT_FALSE(audio.CloseIfQuietFor(1000)) << "quiet for less than a second";
+    EXPECT_TRUE(audio.CloseIfQuietFor(0));
+    EXPECT_FALSE(audio.DeviceOpen());
+    for (int round = 0; round < 2; ++round) {
+        const double start = Now();
+        if (round == 0) PlayMidi(rendered_);
+        else audio.WavePlay(shortWave_, 1);
+        EXPECT_TRUE(audio.DeviceOpen());
+        const double heard = probe.WaitFor(start, Loud, 500);
+        ASSERT_GE(heard, 0) << "round " << round << ": never heard";
+        EXPECT_LT(heard - start, 100) << "round " << round;
+        EXPECT_FALSE(audio.CloseIfQuietFor(0)) << "round " << round << ": it still sounds";
+        PlayMidi("");
+        SDL_Delay(300);  // the effect has ended too
+        EXPECT_TRUE(audio.CloseIfQuietFor(0)) << "round " << round;
+        EXPECT_FALSE(audio.DeviceOpen());
+    }
+}
+
+// A soundfont far louder than ours is turned down by the limiter, never clipped.
+TEST_F(RenderTest, LiveSynthesisNeverClips) {
+    MidiFixture::Track t;
+    for (uint8_t ch = 0; ch < 8; ++ch) t.Event(0, {uint8_t(0xC0 | ch), 30}).Event(0, {uint8_t(0xB0 | ch), 7, 127});
+    for (uint8_t ch = 0; ch < 8; ++ch) {
+        for (uint8_t key : {40, 47, 52, 55, 59, 64}) t.Event(0, {uint8_t(0x90 | ch), uint8_t(key + ch), 127});
+    }
+    t.Event(960, {0xFF, 0x2F, 0x00});
+    const std::string loud = dir_ + "loud tune.mid";
+    MidiFixture::WriteBytes(loud, MidiFixture::File(0, 480, {t}));
+    ASSERT_TRUE(audio.MusicOpen(loud));
+    const double start = Now();
+    audio.MusicPlayFromStart();
+    ASSERT_GE(WaitForMode("stopped", 3000), 0);
+    const int peak = probe.Peak(start, Now());
+    EXPECT_GT(peak, 20000) << "not loud enough to show the limiter";
+    EXPECT_LE(peak, int(0.9 * 32767) + 1);
 }
 
 // Without a device or a soundfont nothing sounds and nothing fails.

@@ -20,13 +20,15 @@ int main(int argc, char** argv) {
     M_Function::UseHost(&host);
     host.Start();
     Module1::frmMain.Resize(256, 384);
-    host.ShowWindow("Dialog loop", 256, 384);
+    M_Function::SetWindowImage(&Module1::frmMain);
+    M_Function::ShowWindow("Dialog loop", 256, 384);
     // A ticking timer that draws keeps events coming while the dialog opens and closes.
-    host.SetHandlers({[] { M_Function::TheHost().EndProgram(4); },
-                      [] {
-                          static int n = 0;
-                          Module1::FillBox(Module1::frmMain, 0, 0, 256, 384, Module1::RGB(0, 0, (++n * 40) & 255));
-                      }});
+    M_Function::SetWindowHandlers([] { M_Function::TheHost().EndProgram(4); },
+                                  [] {
+                                      static int n = 0;
+                                      Module1::FillBox(Module1::frmMain, 0, 0, 256, 384,
+                                                       Module1::RGB(0, 0, (++n * 40) & 255));
+                                  });
     host.SetTimerEnabled(true);
     for (int i = 0; i < rounds; ++i) {
         const std::string answer = host.InputBox("INPUT AREA NUMBER (0-40)", "AREA SELECT", "0");

@@ -11,6 +11,7 @@
 
 #include "gfx/surfaces.h"
 #include "platform/input_dialog.h"
+#include "platform/m_function.h"
 #include "platform/sdl_host.h"
 #include "tests/sdl/x11_driver.h"
 
@@ -163,11 +164,12 @@ TEST_F(DialogTest, TheGameWindowLivesOnBehindIt) {
     constexpr uint32_t kDrawn = Module1::RGB(200, 40, 90);
     Module1::FillBox(Module1::frmMain, 0, 0, 256, 384, 0);
     gTicks = 0;
-    host_->SetHandlers({nullptr, [] {
-                            Module1::FillBox(Module1::frmMain, 0, 0, 256, 384, kDrawn);
-                            Module1::frmMain.changed = true;
-                            ++gTicks;
-                        }});
+    // Through the game's door, which presents what a handler drew.
+    SetWindowImage(&Module1::frmMain);
+    SetWindowHandlers(nullptr, [] {
+        Module1::FillBox(Module1::frmMain, 0, 0, 256, 384, kDrawn);
+        ++gTicks;
+    });
     host_->SetTimerEnabled(true);
     std::string pixel;
     const std::string answer = Ask([&](X11Driver::Display& x, Window w) {

@@ -2,7 +2,10 @@
 // request and key polling.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
 
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"

@@ -2,7 +2,10 @@
 // names the file, in a message box and on stderr, and a non-zero exit status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "tests/sdl/x11_driver.h"
 
@@ -11,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(MissingBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
-    const fs::path dir = fs::temp_directory_path() / "zandorax-missing-backdrop";
+    // Named by process: several checkouts may run this test at once on one machine.
+    const fs::path dir = fs::temp_directory_path() / ("zandorax-missing-backdrop-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     fs::copy_file(ZX_GAME_EXE, dir / "zandorax");

@@ -1,6 +1,7 @@
 // The tunes and effects of the build's data folder, as the game hears them: every tune
 // loads in the mixer and plays through the game's synthesiser for as long as its source
-// says, without gaps or clipping; every effect loads and has its length.
+// says, without gaps or clipping, and so does its render; every effect loads and has its
+// length.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "platform/midi_length.h"
 #include "platform/midi_synth.h"
+#include "tools/assets/tune_render.h"
 #include "tools/assets/tunes_notation.cpp"  // the builder's parser: the intended lengths
 
 namespace {
@@ -42,38 +45,24 @@ void PrintTo(const TuneCase& c, std::ostream* os) { *os << c.name; }
 
 class TunesTest : public DataSoundTest, public testing::WithParamInterface<TuneCase> {};
 
-// What 10 ms blocks of the rendered piece show.
+// What 10 ms blocks of a piece show.
 struct Shape {
     double firstSound = -1, lastSound = -1;  // seconds
     double longestGap = 0;                   // seconds of silence between the two
     float peak = 0;
 };
 
-Shape Render(const std::vector<uint8_t>& smf, double seconds) {
-    std::vector<std::string> fonts;
-    Mix_EachSoundFont(
-        [](const char* path, void* list) -> int {
-            static_cast<std::vector<std::string>*>(list)->push_back(path);
-            return 1;
-        },
-        &fonts);
-    M_Function::MidiSynth synth;
-    Shape shape;
-    if (!synth.Start(kRate, fonts) || !synth.WaitReady() || !synth.Play(smf)) {
-        ADD_FAILURE() << "the synthesiser cannot play the tune";
-        return shape;
-    }
-    constexpr int kBlock = kRate / 100;
+Shape ShapeOf(const std::vector<float>& stereo) {
+    constexpr size_t kBlock = 2 * kRate / 100;
     constexpr float kQuiet = 0.003f;  // about -50 dB
-    std::vector<float> buffer(2 * kBlock);
-    const long blocks = std::lround((seconds + 3.0) * 100);
+    Shape shape;
     long first = -1, last = -1, gap = 0;
-    for (long b = 0; b < blocks; ++b) {
-        synth.Render(buffer.data(), kBlock);
+    for (size_t at = 0; at < stereo.size(); at += kBlock) {
         float peak = 0;
-        for (float v : buffer) peak = std::max(peak, std::abs(v));
+        for (size_t i = at; i < std::min(stereo.size(), at + kBlock); ++i) peak = std::max(peak, std::abs(stereo[i]));
         shape.peak = std::max(shape.peak, peak);
         if (peak < kQuiet) continue;
+        const long b = long(at / kBlock);
         if (first < 0) first = b;
         if (last >= 0) gap = std::max(gap, b - last - 1);
         last = b;
@@ -82,6 +71,31 @@ Shape Render(const std::vector<uint8_t>& smf, double seconds) {
     shape.lastSound = last / 100.0;
     shape.longestGap = gap / 100.0;
     return shape;
+}
+
+// The piece through the game's synthesiser with the tunes' own soundfont, whatever other
+// soundfonts the machine has, for its length and three seconds more.
+std::vector<float> Synthesise(const std::vector<uint8_t>& smf, double seconds) {
+    M_Function::MidiSynth synth;
+    std::vector<float> out;
+    if (!synth.Start(kRate, {M_Function::kTunesSoundFont}) || !synth.WaitReady() || !synth.Prepare(smf) ||
+        !synth.Play(smf)) {
+        ADD_FAILURE() << "the synthesiser cannot play the tune";
+        return out;
+    }
+    out.resize(2 * size_t(std::lround((seconds + 3.0) * kRate)));
+    for (size_t at = 0; at < out.size(); at += 2 * 512) {
+        synth.Render(out.data() + at, int(std::min<size_t>(512, (out.size() - at) / 2)));
+    }
+    return out;
+}
+
+void ExpectTuneShape(const Shape& s, double intended, double latestEnd) {
+    EXPECT_LT(s.firstSound, 0.05);
+    EXPECT_GT(s.lastSound, intended - 0.5) << "the tune falls silent before its end";
+    EXPECT_LT(s.lastSound, latestEnd) << "the tune sounds on long after its end";
+    EXPECT_LT(s.longestGap, 0.3);
+    EXPECT_GT(s.peak, 0.2f);
 }
 
 TEST_P(TunesTest, PlaysItsWholeLengthWithoutGapsOrClipping) {
@@ -104,13 +118,41 @@ TEST_P(TunesTest, PlaysItsWholeLengthWithoutGapsOrClipping) {
     ASSERT_TRUE(M_Function::LoadMidiFile(path, smf, ms));
     EXPECT_NEAR(ms / 1000, intended, 0.01) << "the file's tempo map differs from its source";
 
-    const Shape s = Render(smf, intended);
-    EXPECT_LT(s.firstSound, 0.05);
-    EXPECT_GT(s.lastSound, intended - 0.5) << "the tune falls silent before its end";
-    EXPECT_LT(s.lastSound, intended + 2.5) << "the tune sounds on long after its end";
-    EXPECT_LT(s.longestGap, 0.3);
-    EXPECT_GT(s.peak, 0.2f);
-    EXPECT_LT(s.peak, 0.9f);
+    const Shape live = ShapeOf(Synthesise(smf, intended));
+    ExpectTuneShape(live, intended, intended + 2.5);
+    EXPECT_LT(live.peak, 0.9f);
+}
+
+// The render the game plays: as long as the piece, never past the ceiling, and what the
+// synthesiser plays, at the level it plays it (lowered only where it would pass the ceiling).
+TEST_P(TunesTest, RenderIsThePieceAtItsLengthUnderTheCeiling) {
+    const std::string name = GetParam().name;
+    std::vector<uint8_t> smf;
+    double ms = 0;
+    ASSERT_TRUE(M_Function::LoadMidiFile(kData + name + ".mid", smf, ms));
+    std::ifstream in(kData + name + ".ogg", std::ios::binary);
+    const std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> rendered;
+    int rate = 0;
+    ASSERT_TRUE(Tunes::DecodeOgg(ogg, rendered, rate)) << "no render beside " << name << ".mid";
+    EXPECT_EQ(rate, kRate);
+    EXPECT_NEAR(double(rendered.size() / 2) / rate, ms / 1000, 0.002);
+
+    const Shape render = ShapeOf(rendered);
+    ExpectTuneShape(render, ms / 1000, ms / 1000);
+    EXPECT_LE(render.peak, Tunes::kRenderCeiling);
+
+    // Loudness second by second follows the synthesiser's own.
+    const std::vector<float> live = Synthesise(smf, ms / 1000);
+    const float gain = std::min(1.0f, Tunes::kRenderCeiling / ShapeOf(live).peak);
+    for (size_t second = 0; second + 1 < size_t(ms / 1000); ++second) {
+        double a = 0, b = 0;
+        for (size_t i = second * 2 * kRate; i < (second + 1) * 2 * kRate; ++i) {
+            a += double(rendered[i]) * rendered[i];
+            b += double(live[i] * gain) * (live[i] * gain);
+        }
+        EXPECT_NEAR(std::sqrt(a / b), 1.0, 0.1) << name << " at " << second << " s";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, TunesTest,

@@ -26,17 +26,9 @@ inline M_Function::SdlFont& RealFont() {
 }
 
 inline void PrepareGame(M_Function::ScriptedHost& host, bool realFont = false) {
-    using namespace Module1;
     M_Function::UseHost(&host);
-    ConnectWindowEvents();
     if (realFont) host.SetRasteriser(&RealFont());
-    ClearWorldState();
-    M_Function::SetBGMCheckEnabled(false);
-    SizeSurfaces();
-    BuildTables();
-    BuildSecretCode();
-    InitPlayfield();
-    M_Function::RandomizeWith(7);
+    Module1::PrepareGame(7);
 }
 
 // A fixture with a fresh scripted host and the game prepared on it.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "flow/flow.h"
+#include "gfx/pictures/icon.h"
 #include "platform/command_line.h"
 #include "platform/sdl_host.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     SDL_SetMainReady();
     M_Function::SdlHost host;
     host.Configure(options);
+    host.SetIcon(Module1::ShipIcon(64));
     M_Function::UseHost(&host);
     host.Start();
     Module1::Main();

@@ -1,6 +1,6 @@
 // One frame: the backdrop, the actors, the shots and the bullets are moved by their
 // velocities and drawn on picBack, the status lines are written, and the frame is shown.
-#include "gfx/draw_frame.h"
+#include "rules/draw_frame.h"
 
 #include <string>
 
@@ -14,13 +14,11 @@ namespace Module1 {
 
 namespace {
 
-constexpr int kCell = 32;
-
 void DrawCell(int cellX, int cellY, int x, int y) {
-    BltMasked(picChip, picMask, cellX, cellY, kCell, kCell, picBack, x, y);
+    BltMasked(picChip, picMask, cellX, cellY, kSpriteSize, kSpriteSize, picBack, x, y);
 }
 
-void DrawExplosion(int x, int y) { DrawCell(2 * kCell, 0, x, y); }
+void DrawExplosion(int x, int y) { DrawCell(2 * kSpriteSize, 0, x, y); }
 
 void DrawActor(int n) {
     const bool destroyed = (n == 1 && PlayState == kAreaClear) || (n == 0 && PlayState == kShipDestroyed);
@@ -35,24 +33,24 @@ void DrawActor(int n) {
     if (n == 0) {
         DrawCell(0, 0, ActorX[0], ActorY[0]);
     } else {
-        DrawCell(0, kCell * GuardianNo, ActorX[1], ActorY[1]);
+        DrawCell(0, kSpriteSize * GuardianNo, ActorX[1], ActorY[1]);
     }
 }
 
 void StepShots() {
     for (int i = 0; i < kShotSlots; ++i) {
-        if (ShotState[i] == 0) continue;
-        if (ShotState[i] == 1) {
+        if (ShotState[i] == kShotFree) continue;
+        if (ShotState[i] == kShotFlying) {
             ShotX[i] = Int(ShotX[i] + ShotDX[i]);
             ShotY[i] = Int(ShotY[i] + ShotDY[i]);
         }
         if (ShotY[i] < 0) {
-            ShotState[i] = 0;
-        } else if (ShotState[i] == 2) {
+            ShotState[i] = kShotFree;
+        } else if (ShotState[i] == kShotHit) {
             DrawExplosion(ShotX[i], ShotY[i]);
-            ShotState[i] = 0;
+            ShotState[i] = kShotFree;
         } else {
-            DrawCell(kCell, 0, ShotX[i], ShotY[i]);
+            DrawCell(kSpriteSize, 0, ShotX[i], ShotY[i]);
         }
     }
 }
@@ -62,11 +60,11 @@ void StepBullets() {
         if (BulletOn[i] == 0) continue;
         BulletX[i] = Int(BulletX[i] + BulletDX[i]);
         BulletY[i] = Int(BulletY[i] + BulletDY[i]);
-        if (BulletX[i] < -kCell || BulletX[i] > kFieldWidth || BulletY[i] < -kCell || BulletY[i] > kFieldHeight) {
+        if (BulletX[i] < -kSpriteSize || BulletX[i] > kFieldWidth || BulletY[i] < -kSpriteSize || BulletY[i] > kFieldHeight) {
             BulletOn[i] = 0;
             BulletLunged[i] = 0;
         } else {
-            DrawCell(kCell, kCell * GuardianNo, BulletX[i], BulletY[i]);
+            DrawCell(kSpriteSize, kSpriteSize * GuardianNo, BulletX[i], BulletY[i]);
         }
     }
 }

@@ -1,0 +1,17 @@
+// The frame of play, in the one order every caller runs it.
+#include "platform/m_function.h"
+#include "rules/draw_frame.h"
+#include "rules/world_state.h"
+
+namespace Module1 {
+
+void RunFrame() {
+    ReadPlayerInput();
+    GuardianTurn();
+    CheckShotHits();
+    UpdateBullets();
+    DrawFrame();
+    M_Function::Wait(kFrameMs);
+}
+
+}  // namespace Module1
