@@ -44,6 +44,7 @@ for round in $(seq "$rounds"); do
 done
 echo "processor time while playing, % of one core ($rounds rounds of ${seconds} s, Xvfb 1920x1080 + openbox):"
 for label in 1x 2x fullscreen; do
-  grep "^$label " "$results" | awk -v l="$label" '{v[NR]=$2} END {n=asort(v); printf "  %-10s min %5.2f  median %5.2f  max %5.2f\n", l, v[1], v[int((n+1)/2)], v[n]}'
+  grep "^$label " "$results" | awk '{print $2}' | sort -n |
+    awk -v l="$label" '{v[NR]=$1} END {printf "  %-10s min %5.2f  median %5.2f  max %5.2f\n", l, v[1], v[int((NR+1)/2)], v[NR]}'
 done
 rm -f "$results"

@@ -162,4 +162,33 @@ TEST_F(WindowManagerTest, FullscreenFromTheStartAndBothKeysSwitchIt) {
     EXPECT_TRUE(g.Close()) << g.child.Stderr();
 }
 
+// In fullscreen a second window would hide behind the game: the area select is drawn in it.
+TEST_F(WindowManagerTest, InFullscreenTheAreaSelectIsDrawnOverThePicture) {
+    Game g({"--fullscreen"});
+    ASSERT_NE(g.window, 0u) << g.child.Stderr();
+    int screenW = 0, screenH = 0;
+    std::tie(screenW, screenH) = g.x.ScreenSize();
+    ASSERT_EQ(g.x.AwaitSize(g.window, {screenW, screenH}, 3000), std::make_pair(screenW, screenH));
+    g.x.Focus(g.window);
+    X11Driver::Run("xdotool keydown shift keydown Left; sleep 0.3; xdotool keyup Left keyup shift");
+    const uint32_t kPanel = 0x0A1240;  // the panel's ground
+    const int factor = std::min(screenW / 256, screenH / 384);
+    auto panelShown = [&] {
+        const Picture p = g.Grab();
+        // The panel's ground just inside its top-left corner (the panel sits mid-picture).
+        const int x = (screenW - 256 * factor) / 2 + (8 + 4) * factor;
+        const int y = (screenH - 384 * factor) / 2 + (139 + 26) * factor;
+        return p.At(x, y) == kPanel;
+    };
+    bool shown = false;
+    for (int tries = 0; tries < 20 && !(shown = panelShown()); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(shown) << "no panel over the picture";
+    EXPECT_EQ(g.x.Find("AREA SELECT", 300), 0u) << "a second window in fullscreen";
+    X11Driver::Run("xdotool key Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(panelShown()) << "the panel outlived its answer";
+    EXPECT_TRUE(g.Close()) << g.child.Stderr();
+}
+
 }  // namespace
