@@ -72,7 +72,7 @@ GameOverChoice AskTryAgain() {
         const bool shift = KeyDown(VK_SHIFT);
         if (!space && !shift) break;
         DoEvents();
-        PauseBriefly();
+        WaitForKeyChange(true);
     }
 
     SetPaletteLine(15);

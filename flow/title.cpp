@@ -40,13 +40,13 @@ void DrawTitleScreen() {
 }
 
 // A Space or Esc still held from the screen before must be let go and pressed again.
-// No events are handled here; the short pause only keeps a core from spinning.
+// No events are handled here; between polls the program sleeps until a key changes.
 void WaitForStartKeysReleased() {
     for (;;) {
         const bool space = KeyDown(VK_SPACE);
         const bool esc = KeyDown(VK_ESCAPE);
         if (!space && !esc) return;
-        PauseBriefly();
+        WaitForKeyChange(false);
     }
 }
 

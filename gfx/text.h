@@ -7,6 +7,9 @@
 
 namespace Module1 {
 
+// Every point size the game prints with (the web page bakes its glyphs at these).
+constexpr int kTextPoints[] = {12, 14, 24};
+
 // The four palette entries the game uses (10 green, 11 cyan, 14 yellow, 15 white).
 uint32_t QBColor(int n);
 

@@ -32,8 +32,10 @@ public:
     virtual void WaitMs(int32_t ms) = 0;
     // One pass of the event pump: close request, repaint, due timer tick, present.
     virtual void PumpEvents() = 0;
-    // About a millisecond, handling nothing.
-    virtual void PauseBriefly() = 0;
+    // Sleeps until a key goes down or up, or ms pass. With handleEvents the window's events
+    // are handled as they come (a close request ends the program at once); without, they
+    // wait, in their order, for the next pump.
+    virtual void AwaitKeyChange(int32_t ms, bool handleEvents) = 0;
     // Key poll: 0 when up and not pressed since the previous poll of this key.
     virtual int16_t KeyState(int vk) = 0;
     // Whether the game window has the keyboard; keys read as up while it has not.

@@ -52,7 +52,7 @@ void DoEvents() {
     TheHost().PumpEvents();
 }
 
-void PauseBriefly() { TheHost().PauseBriefly(); }
+void WaitForKeyChange(bool handleEvents) { TheHost().AwaitKeyChange(kKeyWaitMs, handleEvents); }
 
 void SetWindowImage(Image* image) { gWindowImage = image; }
 

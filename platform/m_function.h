@@ -33,8 +33,11 @@ bool WindowHasFocus();
 void Wait(int32_t ms);
 // One pass of the window's event pump.
 void DoEvents();
-// About a millisecond without handling events: the pause of loops that only poll keys.
-void PauseBriefly();
+// The pause of the loops that wait for keys to be let go: sleeps until a key goes down or
+// up, or at most kKeyWaitMs. With handleEvents the window's events are handled meanwhile;
+// without, none is (they wait for the next pump).
+constexpr int32_t kKeyWaitMs = 15;
+void WaitForKeyChange(bool handleEvents);
 
 // The window and its image. The image is presented whenever it changed before the game
 // waits, pumps events or asks for input, and after a window handler ran.

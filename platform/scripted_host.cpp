@@ -99,9 +99,23 @@ void ScriptedHost::WaitMs(int32_t ms) {
     }
 }
 
-void ScriptedHost::PauseBriefly() {
-    now_ += 1;
-    ApplyScheduled(false);
+void ScriptedHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
+    // Wakes at the next scripted key change, or the close and timer ticks when they are
+    // handled here, or after ms.
+    double until = now_ + ms;
+    for (const Scheduled& s : schedule_) {
+        if (s.vk >= 0 || handleEvents) {
+            until = std::min(until, s.t);
+            break;
+        }
+    }
+    if (handleEvents) until = std::min(until, now_ + MsUntilTick());
+    now_ = std::max(now_, until);
+    if (handleEvents) {
+        PumpEvents();
+    } else {
+        ApplyScheduled(false);
+    }
 }
 
 bool ScriptedHost::HasFocus() {

@@ -65,7 +65,7 @@ public:
     double NowMs() override { return now_; }
     void WaitMs(int32_t ms) override;
     void PumpEvents() override;
-    void PauseBriefly() override;
+    void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;

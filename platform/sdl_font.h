@@ -16,6 +16,8 @@ public:
     // Finds and opens the face; false with a message when no usable face exists.
     bool Init(std::string& error);
     bool Raster(const std::string& text, int points, TextMask& out) override;
+    // The face file chosen, for the glyph baker's report.
+    const std::string& FacePath() const { return path_; }
 
 private:
     void* FontFor(int points);  // TTF_Font*

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "platform/m_function.h"
 #include "platform/pad_map.h"
@@ -108,9 +109,10 @@ void SdlHost::Start() {
 int SDLCALL SdlHost::WatchKeys(void* data, SDL_Event* e) {
     // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
     auto* self = static_cast<SdlHost*>(data);
-    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+    if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
-        if (vk) self->latched_[size_t(vk)] = true;
+        if (vk) ++self->keyChanges_;
+        if (vk && e->type == SDL_KEYDOWN) self->latched_[size_t(vk)] = true;
     } else if (e->type == SDL_CONTROLLERBUTTONDOWN && e->cbutton.button < kPadButtons && self->focused_) {
         const int vk = PadKeyOf(PadButton(e->cbutton.button));
         if (vk) self->latched_[size_t(vk)] = true;
@@ -239,7 +241,28 @@ void SdlHost::WaitMs(int32_t ms) {
     }
 }
 
-void SdlHost::PauseBriefly() { SDL_Delay(1); }
+void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
+    const uint64_t seen = keyChanges_;
+    const double deadline = NowMs() + ms;
+    std::vector<SDL_Event> held;
+    // Sleeping in SDL's own wait wakes on the key's event at once; the key watch counts it.
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (keyChanges_ != seen || remaining <= 0) break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, int(std::ceil(remaining)))) continue;
+        if (handleEvents) {
+            HandleEvent(e);
+        } else {
+            held.push_back(e);
+        }
+    }
+    if (held.empty()) return;
+    // Put back what was taken, behind nothing newer: take the rest too and requeue in order.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) held.push_back(e);
+    SDL_PeepEvents(held.data(), int(held.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
 
 bool SdlHost::HasFocus() {
     SDL_PumpEvents();

@@ -32,7 +32,7 @@ public:
     double NowMs() override;
     void WaitMs(int32_t ms) override;
     void PumpEvents() override;
-    void PauseBriefly() override;
+    void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
@@ -91,6 +91,7 @@ private:
     bool dialogOver_ = false;   // the area-select panel is drawn over it
     bool pictureNew_ = false;   // presented while the panel was over it
     bool focused_ = true;  // no news of the focus (no window manager): keys are ours
+    uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;
     bool started_ = false;

@@ -3,16 +3,21 @@
 // commands checked against what each screen must do to the music.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "flow/flow.h"
+#include "gfx/text.h"
+#include "platform/baked_font.h"
 #include "platform/m_function.h"
 #include "rules/world_state.h"
 #include "tables/tables.h"
 #include "tests/support/bot.h"
 #include "tests/support/flow_fixture.h"
+#include "tests/support/game_setup.h"
 
 namespace {
 
@@ -168,6 +173,25 @@ TEST_F(WholeGame, AGameFromTheAreaSelectEndsWithoutTheCode) {
     EXPECT_EQ(Count("CONGRATURATIONS!"), 1u);
     EXPECT_EQ(Count("SECRET CODE"), 0u);
     EXPECT_EQ(MusicWithoutReplays(), ExpectedMusic());
+}
+
+// The web page draws text from glyphs baked at build time: every line the game prints, at
+// its size, must come out of them pixel for pixel as the desktop draws it.
+TEST_F(WholeGame, EveryTextPrintedComesOutOfTheWebPagesGlyphsAsOnTheDesktop) {
+    Play({{{VK_SPACE}}, {{VK_ESCAPE}}}, false);
+    std::ifstream in(std::string(ZX_BUILD_DIR) + "/web/glyphs.bin", std::ios::binary);
+    M_Function::BakedFont baked;
+    std::string error;
+    ASSERT_TRUE(baked.Load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, error)) << error;
+    std::set<std::pair<int, std::string>> printed;
+    for (const auto& t : host.texts) printed.insert({t.size, t.text});
+    EXPECT_GT(printed.size(), 100u);
+    for (const auto& [points, text] : printed) {
+        M_Function::TextMask want, got;
+        ASSERT_TRUE(TestSupport::RealFont().Raster(text, points, want));
+        ASSERT_TRUE(baked.Raster(text, points, got)) << points << " points were not baked";
+        EXPECT_TRUE(M_Function::SameInk(got, want)) << '"' << text << "\" at " << points << " points";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
@@ -72,17 +73,63 @@ TEST_F(SdlHostTest, TheTimerTicksOneIntervalAfterItIsEnabled) {
     EXPECT_LT(gTickAt - enabledAt, 1200);
 }
 
-TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+// Gives the test window the keyboard; false when it cannot be found.
+bool FocusTestWindow() {
     X11Driver::Display x;
     const Window w = x.Find("SDL host test", 3000);
-    ASSERT_NE(w, 0u);
+    if (w == 0u) return false;
     x.Focus(w);
     Wait(100);
+    return true;
+}
+
+TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+    ASSERT_TRUE(FocusTestWindow());
     KeyDown(VK_SPACE);  // clear any earlier press
     X11Driver::Run("xdotool key space");
     Wait(100);  // the tap is over before the poll
     EXPECT_TRUE(KeyDown(VK_SPACE));
     EXPECT_FALSE(KeyDown(VK_SPACE));
+}
+
+// The release waits sleep until a key changes instead of polling every millisecond.
+TEST_F(SdlHostTest, TheKeyWaitWakesOnTheReleaseAndSleepsOtherwise) {
+    ASSERT_TRUE(FocusTestWindow());
+    X11Driver::Run("xdotool keydown space");
+    const auto pressed = Clock::now();
+    while (!KeyDown(VK_SPACE) && MsSince(pressed) < 2000) Wait(5);
+    ASSERT_TRUE(KeyDown(VK_SPACE));
+    X11Driver::Run("(sleep 0.3; xdotool keyup space) >/dev/null 2>&1 &");
+    const auto t = Clock::now();
+    int wakes = 0;
+    while (KeyDown(VK_SPACE) && MsSince(t) < 3000) {
+        WaitForKeyChange(true);
+        ++wakes;
+    }
+    EXPECT_FALSE(KeyDown(VK_SPACE)) << "the release was missed";
+    EXPECT_GE(MsSince(t), 250);
+    EXPECT_LT(MsSince(t), 600);
+    EXPECT_LE(wakes, 300 / kKeyWaitMs + 12) << "it polls instead of sleeping";
+}
+
+TEST_F(SdlHostTest, WithoutHandlingTheKeyWaitLeavesTheEventsInTheirOrder) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    for (int code : {1, 2, 3}) {
+        SDL_Event user{};
+        user.type = SDL_USEREVENT;
+        user.user.code = code;
+        SDL_PushEvent(&user);
+    }
+    const auto t = Clock::now();
+    WaitForKeyChange(false);
+    EXPECT_GE(MsSince(t), kKeyWaitMs - 1) << "waiting events must not end the sleep";
+    std::vector<int> codes;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_USEREVENT) codes.push_back(e.user.code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(SdlHostCloseTest, ACloseDuringALongWaitEndsTheProgramAtOnce) {

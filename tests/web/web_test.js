@@ -1,0 +1,278 @@
+// Plays the web version in Debian's Chromium, headless, and checks the canvas's pixels.
+// Usage: node web_test.js SCENARIO  with ZX_WEB_DIR (the built page), ZX_DATA_DIR (the
+// desktop build's data folder) and ZX_NPM_DIR (where npm ci put the browser driver).
+// Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start).
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const { chromium } = require(path.join(process.env.ZX_NPM_DIR, 'node_modules', 'playwright-core'));
+const webDir = process.env.ZX_WEB_DIR;
+const dataDir = process.env.ZX_DATA_DIR;
+const W = 256, H = 384;
+const WHITE = [255, 255, 255], YELLOW = [255, 255, 0], GREEN = [0, 255, 0], CYAN = [0, 255, 255];
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// Our own loopback server, on a port the system picks.
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), webDir, '--port', '0']);
+    server.stdout.on('data', (chunk) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(chunk.toString());
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 800, height: 900 },
+  });
+  return { context, profile };
+}
+
+// Everything the page logs as an error, and every failed request, fails the run.
+function watchErrors(page) {
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure().errorText}`));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`response: ${r.url()} ${r.status()}`); });
+  return errors;
+}
+
+// The canvas's pixels as RGBA bytes (sent as base64: a plain array is many times slower).
+async function canvasPixels(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+// The browser decodes a backdrop file for comparison (its decoder, not the game's).
+async function decodeInPage(page, file) {
+  const b64 = fs.readFileSync(path.join(dataDir, file)).toString('base64');
+  return page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/jpeg' }),
+                                           { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(256, 384);
+    const g = c.getContext('2d');
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, 256, 384);
+    g.drawImage(bitmap, 0, 0);
+    const d = g.getImageData(0, 0, 256, 384).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, b64).then((out) => Buffer.from(out, 'base64'));
+}
+
+const at = (px, x, y) => [px[(y * W + x) * 4], px[(y * W + x) * 4 + 1], px[(y * W + x) * 4 + 2]];
+const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+const isBlack = (c) => c[0] === 0 && c[1] === 0 && c[2] === 0;
+
+// The colours found in a band of rows, as "r,g,b" keys with counts.
+function coloursIn(px, top, bottom, left = 0, right = W) {
+  const found = new Map();
+  for (let y = top; y < bottom; ++y)
+    for (let x = left; x < right; ++x) {
+      const k = at(px, x, y).join(',');
+      found.set(k, (found.get(k) || 0) + 1);
+    }
+  return found;
+}
+
+// A band holds text of one colour on black, and nothing else.
+function textBand(px, top, bottom, colour, what) {
+  const found = coloursIn(px, top, bottom);
+  const ink = found.get(colour.join(',')) || 0;
+  const others = [...found.keys()].filter((k) => k !== '0,0,0' && k !== colour.join(','));
+  check(ink > 40 && others.length === 0, `${what}: ${ink} pixels of ${colour} and no other colour (${others.slice(0, 3)})`);
+}
+
+// Mean difference per channel between the canvas and a reference over a rectangle.
+function meanDiff(px, ref, left, top, right, bottom) {
+  let sum = 0, n = 0;
+  for (let y = top; y < bottom; ++y)
+    for (let x = left; x < right; ++x) {
+      for (let c = 0; c < 3; ++c) sum += Math.abs(px[(y * W + x) * 4 + c] - ref[(y * W + x) * 4 + c]);
+      n += 3;
+    }
+  return sum / n;
+}
+
+async function waitFor(what, fn, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn();
+    if (v) {
+      check(true, what);
+      return v;
+    }
+    if (Date.now() > until) {
+      check(false, `${what} within ${timeoutMs} ms`);
+      return null;
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function tap(page, key) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(120);
+  await page.keyboard.up(key);
+}
+
+async function checkTitle(page, label) {
+  const px = await waitFor(`${label}: the title's texts`, async () => {
+    const frames = await page.evaluate(() => ZxPage.frames);
+    if (!frames) return null;
+    const p = await canvasPixels(page);
+    return (coloursIn(p, 40, 60).get(CYAN.join(',')) === undefined &&
+            coloursIn(p, 320, 340).get(CYAN.join(','))) ? p : null;
+  }, 15000);
+  if (!px) return;
+  textBand(px, 40, 60, YELLOW, `${label}: "THE OLD STYLE GAME"`);
+  textBand(px, 190, 210, GREEN, `${label}: the version line`);
+  textBand(px, 230, 270, WHITE, `${label}: the key lines`);
+  textBand(px, 300, 340, CYAN, `${label}: the maker's lines`);
+  const logo = coloursIn(px, 70, 182, 16, 240);
+  const logoInk = [...logo.entries()].filter(([k]) => k !== '0,0,0').reduce((s, [, n]) => s + n, 0);
+  check(logoInk > 2000 && logo.size > 4, `${label}: the logo is drawn (${logoInk} pixels, ${logo.size} colours)`);
+  check(isBlack(at(px, 5, 5)) && isBlack(at(px, 250, 380)), `${label}: black around the texts`);
+}
+
+// Where the ship is: the middle of the pixels in its rows that differ from the backdrop.
+function shipX(px, ref) {
+  const xs = [];
+  for (let y = 322; y < 350; ++y)
+    for (let x = 0; x < W; ++x) {
+      const i = (y * W + x) * 4;
+      const d = Math.abs(px[i] - ref[i]) + Math.abs(px[i + 1] - ref[i + 1]) + Math.abs(px[i + 2] - ref[i + 2]);
+      if (d > 90) xs.push(x);
+    }
+  xs.sort((a, b) => a - b);
+  return xs.length > 50 ? xs[xs.length >> 1] : -1;
+}
+
+async function scenarioPlay(page, url) {
+  const t0 = Date.now();
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  check((await page.title()) === 'ZANDORAX Ver1.02', `the page's title is "ZANDORAX Ver1.02" (${await page.title()})`);
+  const box = await page.$eval('#canvas', (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
+  check(box[0] % 256 === 0 && box[1] / box[0] === 1.5 && box[0] >= 512,
+        `the picture is scaled by a whole factor to fit (${box})`);
+  check(await page.evaluate(() => ZxPage.audio.status().context) === 'none', 'no sound before the first key');
+  console.log(`     first title frame ${Date.now() - t0} ms after the page was asked for`);
+
+  await tap(page, 'Space');
+  await waitFor('the sound running after the first key',
+                () => page.evaluate(() => ZxPage.audio.status().context === 'running'), 3000);
+  await waitFor('the start effect is heard', () => page.evaluate(() => ZxPage.audio.status().level > 0.01), 3000);
+
+  await waitFor('the story\'s first line', async () => {
+    const p = await canvasPixels(page);
+    return (coloursIn(p, 60, 78).get(WHITE.join(',')) || 0) > 40;
+  }, 10000);
+
+  const ref = await decodeInPage(page, 'bg01.jpg');
+  const area = await waitFor('area 0 over its backdrop', async () => {
+    const p = await canvasPixels(page);
+    return meanDiff(p, ref, 0, 120, 256, 300) < 8 ? p : null;
+  }, 30000);
+  if (!area) return;
+  const other = await decodeInPage(page, 'bg02.jpg');
+  check(meanDiff(area, other, 0, 120, 256, 300) > 3 * meanDiff(area, ref, 0, 120, 256, 300),
+        'the backdrop is area 0\'s, not another area\'s');
+  check((coloursIn(area, 360, 378, 30, 226).get(WHITE.join(',')) || 0) > 40, 'the status line under the field');
+
+  await waitFor('area 0\'s tune playing', () => page.evaluate(() => {
+    const s = ZxPage.audio.status();
+    return s.music === '/data/bgm1.ogg' && s.musicStarted && s.musicMode === 2 && s.level > 0.01;
+  }), 8000);
+
+  const before = shipX(area, ref);
+  check(before > 100 && before < 160, `the ship starts in the middle (x ${before})`);
+  // Held through "READY" and "GO!": the ship moves once play begins.
+  await page.keyboard.down('ArrowLeft');
+  let moved = before;
+  await waitFor('a held Left moves the ship left', async () => {
+    moved = shipX(await canvasPixels(page), ref);
+    return moved >= 0 && moved < before - 40;
+  }, 10000);
+  await page.keyboard.up('ArrowLeft');
+  console.log(`     ship x ${before} -> ${moved}`);
+}
+
+async function scenarioEnd(page, url) {
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  await tap(page, 'Escape');
+  const ended = await waitFor('the page says the game has ended',
+                              () => page.evaluate(() => !document.getElementById('ended').hidden), 5000);
+  if (!ended) return;
+  const text = await page.textContent('#ended-text');
+  check(/ended/i.test(text), `the line says so ("${text}")`);
+  const frames = await page.evaluate(() => ZxPage.frames);
+  await page.waitForTimeout(500);
+  check(await page.evaluate(() => ZxPage.frames) === frames, 'nothing is drawn after the end');
+
+  await page.evaluate(() => { ZxPage.frames = 0; });
+  await page.click('#again');
+  check(await page.evaluate(() => document.getElementById('ended').hidden), 'the button starts it again');
+  await checkTitle(page, 'title again');
+  await tap(page, 'Space');
+  await waitFor('the new game leaves the title', async () => {
+    const p = await canvasPixels(page);
+    return (coloursIn(p, 40, 60).get(YELLOW.join(',')) || 0) === 0;
+  }, 5000);
+}
+
+const scenarios = { play: scenarioPlay, end: scenarioEnd };
+
+async function main() {
+  const name = process.argv[2];
+  if (!scenarios[name]) {
+    console.error(`usage: node web_test.js ${Object.keys(scenarios).join('|')}`);
+    process.exit(2);
+  }
+  const { server, url } = await serve();
+  const { context, profile } = await launch();
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    const errors = watchErrors(page);
+    await scenarios[name](page, url);
+    check(errors.length === 0, `the page logs no errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# web/build.sh NATIVE_BUILD OUT_DIR: builds the web page into OUT_DIR from the desktop build
+# NATIVE_BUILD (which holds data/ and the baked glyphs), with Debian's emscripten.
+set -euo pipefail
+native=$(cd "${1:?usage: web/build.sh NATIVE_BUILD OUT_DIR}" && pwd)
+out=${2:?usage: web/build.sh NATIVE_BUILD OUT_DIR}
+src=$(cd "$(dirname "$0")" && pwd)
+
+# emcc's JavaScript tools find their parser only through Debian's module folder when a
+# Node other than Debian's comes first on the PATH.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+if [ ! -f "$out/CMakeCache.txt" ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  emcmake cmake -S "$src" -B "$out" -DNATIVE_BUILD="$native" "${launcher[@]}" >/dev/null
+fi
+cmake --build "$out" -j"$(nproc)"
