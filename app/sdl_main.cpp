@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     M_Function::Options options;
-    const int status = M_Function::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
+    const int status = M_Function::ParseCommandLine(argc, argv, Module1::kVersionText, options, std::cout, std::cerr);
     if (status >= 0) return status;
     SDL_SetMainReady();
     M_Function::SdlHost host;

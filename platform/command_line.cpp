@@ -65,7 +65,8 @@ std::string UsageText(const std::string& program) {
            "  --version       show the version and exit\n";
 }
 
-int ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out, std::ostream& err) {
+int ParseCommandLine(int argc, char** argv, const std::string& version, Options& options, std::ostream& out,
+                     std::ostream& err) {
     const std::string program = ProgramName(argc, argv);
     // getopt keeps its place in globals: start afresh, and complain in our own words.
     optind = 0;
@@ -85,7 +86,7 @@ int ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out,
             case kWindowed: options.fullscreen = false; break;
             case kHelp: out << UsageText(program); return 0;
             case kVersion:
-                out << "zandorax " ZX_VERSION "\n";
+                out << "zandorax " << version << "\n";
                 return 0;
             case ':': return UsageError(err, program, std::string("option '") + argv[previous] + "' needs a value");
             default: {

@@ -16,7 +16,9 @@ constexpr int kMaxScale = 16;
 
 // Parses argv into options. Returns -1 when the game should start, otherwise the exit
 // status, having printed what the player asked for (or the complaint) to out or err.
-int ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out, std::ostream& err);
+// version is what --version shows after the program's name.
+int ParseCommandLine(int argc, char** argv, const std::string& version, Options& options, std::ostream& out,
+                     std::ostream& err);
 
 std::string UsageText(const std::string& program);
 

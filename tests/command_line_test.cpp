@@ -25,7 +25,7 @@ Parsed Parse(std::vector<std::string> args) {
     argv.push_back(nullptr);
     Parsed p{};
     std::ostringstream out, err;
-    p.status = ParseCommandLine(int(args.size()), argv.data(), p.options, out, err);
+    p.status = ParseCommandLine(int(args.size()), argv.data(), "1.02", p.options, out, err);
     p.out = out.str();
     p.err = err.str();
     return p;
