@@ -1,5 +1,5 @@
-// How well Wait keeps time and how little processor it uses, against the busy wait of the
-// original design in the same run. Needs an X display (xvfb-run).
+// How well Wait keeps time and how little processor it uses, against the busy wait of
+// version 1.02 in the same run (behaviour.md [sleeping-wait]). Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,7 +60,7 @@ void BM_Wait70(benchmark::State& state) {
     Measure(state, [] { M_Function::Wait(kWaitMs); });
 }
 
-// The original's way: read the tick count and pump events until the time has passed.
+// Version 1.02's way: read the tick count and pump events until the time has passed.
 void BM_BusyWait70(benchmark::State& state) {
     Measure(state, [] {
         const Uint64 start = SDL_GetTicks64();

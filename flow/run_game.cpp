@@ -20,7 +20,7 @@ namespace {
 enum class GameOverChoice { None, TryAgain, GiveUp };
 
 // The area number as the introduction shows it: a blank in place of the sign, then the
-// digits, of which the last two characters are kept (" 7", "12").
+// digits, of which the last two characters are kept (" 7", "12"). behaviour.md [area-label]
 std::string AreaLabel(Int area) {
     std::string text = (area < 0 ? "-" : " ") + std::to_string(area < 0 ? -int(area) : int(area));
     return text.substr(text.size() - 2);
@@ -109,7 +109,7 @@ void RunGame() {
                 AreaNo = 0;
                 return;
             }
-            if (AreaNo % 5 == 0) ShowGuardianChange();
+            if (AreaNo % 5 == 0) ShowGuardianChange();  // none before area 19: behaviour.md [sawamy]
             continue;
         }
 

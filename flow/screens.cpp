@@ -113,7 +113,7 @@ void ShowEnding() {
 
     ClearWindow();
     ShowLines({
-        {60, 15, "CONGRATURATIONS!", 500, Pause::NextLine},
+        {60, 15, "CONGRATURATIONS!", 500, Pause::NextLine},  // behaviour.md [names]
         {80, 15, "YOU DEFEATED ", 500, Pause::NextLine},
         {100, 15, "ALL GUARDIANS!", 3000, Pause::NextLine},
         {140, 15, "YOU CAN RETURN", 500, Pause::NextLine},

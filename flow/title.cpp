@@ -40,7 +40,7 @@ void DrawTitleScreen() {
 }
 
 // A Space or Esc still held from the screen before must be let go and pressed again.
-// No events are handled here; between polls the program sleeps until a key changes.
+// No events are handled here (behaviour.md [title-release]); between polls the program sleeps until a key changes.
 void WaitForStartKeysReleased() {
     for (;;) {
         const bool space = KeyDown(VK_SPACE);

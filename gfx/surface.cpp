@@ -1,5 +1,5 @@
-// Block transfers with the raster operations of the original window toolkit, done on
-// plain pixel buffers so that tests can compare pixels exactly.
+// Block transfers with the classic raster operations (a plain copy; a mask ORed, then the
+// colour ANDed), done on plain pixel buffers so that tests can compare pixels exactly.
 #include "gfx/surface.h"
 
 #include <algorithm>

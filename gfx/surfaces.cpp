@@ -14,6 +14,7 @@ Surface picChip{"picChip"};
 Surface picMask{"picMask"};
 Surface picTitle{"picTitle"};
 
+// A missing picture is a clear fatal message: behaviour.md [missing-backdrop].
 void LoadBackdrop(const std::string& file) {
     const std::string path = M_Function::AssetPath(file);
     M_Function::Image picture;

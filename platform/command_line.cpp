@@ -1,4 +1,4 @@
-// Parsing the command line with getopt_long.
+// Parsing the command line with getopt_long (behaviour.md [command-line]).
 #include "platform/command_line.h"
 
 #include <getopt.h>
@@ -12,7 +12,7 @@ namespace M_Function {
 
 namespace {
 
-enum LongOnly { kScale = 256, kFullscreen, kWindowed, kHelp, kVersion };
+enum LongOnly { kScale = 256, kFullscreen, kWindowed, kHelp, kVersion, kRecord, kReplay };
 
 const option kLongOptions[] = {
     {"scale", required_argument, nullptr, kScale},
@@ -20,6 +20,8 @@ const option kLongOptions[] = {
     {"windowed", no_argument, nullptr, kWindowed},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
+    {"record", required_argument, nullptr, kRecord},
+    {"replay", required_argument, nullptr, kReplay},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -61,6 +63,9 @@ std::string UsageText(const std::string& program) {
            "                  auto (the default) takes the largest that fits the desktop\n"
            "  --fullscreen    start on the whole screen (Alt+Enter or F11 switches)\n"
            "  --windowed      start in a window (the default)\n"
+           "  --record FILE   write everything that decides this run to FILE, for --replay\n"
+           "  --replay FILE   play FILE back in the window (Tab: double speed, Esc: stop);\n"
+           "                  exit status 0 when it matches, 1 when it differs, 2 when unusable\n"
            "  --help          show this help and exit\n"
            "  --version       show the version and exit\n";
 }
@@ -84,11 +89,13 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
                 break;
             case kFullscreen: options.fullscreen = true; break;
             case kWindowed: options.fullscreen = false; break;
+            case kRecord: options.record = optarg; break;
+            case kReplay: options.replay = optarg; break;
             case kHelp: out << UsageText(program); return 0;
             case kVersion:
                 out << "zandorax " << version << "\n";
                 return 0;
-            case ':': return UsageError(err, program, std::string("option '") + argv[previous] + "' needs a value");
+            case ':': return UsageError(err, program, std::string("no value for '") + argv[previous] + "'");
             default: {
                 const std::string what = previous < argc ? argv[previous] : "?";
                 return UsageError(err, program, "unknown option '" + what + "'");
@@ -96,6 +103,8 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
         }
     }
     if (optind < argc) return UsageError(err, program, std::string("unexpected argument '") + argv[optind] + "'");
+    if (!options.record.empty() && !options.replay.empty())
+        return UsageError(err, program, "--record and --replay cannot be used together");
     return -1;
 }
 

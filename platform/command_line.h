@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: how big the window starts and whether it starts fullscreen.
+// The program's command line: how big the window starts, whether it starts fullscreen, and
+// whether the run is recorded or a recording played back.
 // GNU conventions: --help and --version print to standard output and end with status 0; an
 // unknown option or a bad value gives one line and the usage on standard error, status 2.
 #include <iosfwd>
@@ -10,6 +11,8 @@ namespace M_Function {
 struct Options {
     int scale = 0;  // 0: the largest whole factor that fits the desktop
     bool fullscreen = false;
+    std::string record;  // --record FILE: write what decides this run, for --replay
+    std::string replay;  // --replay FILE: play a recording back in the window
 };
 
 constexpr int kMaxScale = 16;

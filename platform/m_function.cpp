@@ -17,6 +17,8 @@ std::mt19937_64& Generator() {
 }
 
 Image* gWindowImage = nullptr;
+InputSource* gSource = nullptr;
+bool gClosing = false;
 void (*gUnload)() = nullptr;
 void (*gTimer)() = nullptr;
 
@@ -26,6 +28,7 @@ void PresentIfChanged() {
 }
 
 void OnUnload() {
+    gClosing = true;
     if (gUnload) gUnload();
 }
 
@@ -36,7 +39,9 @@ void OnTimer() {
 
 }  // namespace
 
-int16_t GetAsyncKeyState(int vk) { return TheHost().KeyState(vk); }
+void UseInputSource(InputSource* source) { gSource = source; }
+
+int16_t GetAsyncKeyState(int vk) { return gSource ? gSource->KeyState(vk) : TheHost().KeyState(vk); }
 
 bool WindowHasFocus() { return TheHost().HasFocus(); }
 
@@ -44,7 +49,7 @@ void Wait(int32_t ms) {
     // The test comes first: no time requested means no events handled.
     if (ms <= 0) return;
     PresentIfChanged();
-    TheHost().WaitMs(ms);
+    TheHost().WaitMs(gSource ? gSource->WaitTime(ms) : ms);
 }
 
 void DoEvents() {
@@ -102,21 +107,24 @@ double Rnd() {
     return double(Generator()() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-uint64_t ClockSeed() { return TheHost().ClockSeed(); }
+uint64_t ClockSeed() { return gSource ? gSource->Seed() : TheHost().ClockSeed(); }
 
 void RandomizeWith(uint64_t seed) { Generator().seed(seed); }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultAnswer) {
     PresentIfChanged();
+    if (gSource) return gSource->Answer(prompt, title, defaultAnswer);
     return TheHost().InputBox(prompt, title, defaultAnswer);
 }
 
 void EndProgram() {
+    if (gSource) gSource->Finish(gClosing ? InputSource::Ending::WindowClosed : InputSource::Ending::Program);
     TheHost().EndProgram(0);
     std::abort();  // not reached: every host ends the program or throws
 }
 
 void Fatal(const std::string& message) {
+    if (gSource) gSource->Finish(InputSource::Ending::Failure);
     TheHost().Fatal(message);
     std::abort();  // not reached
 }

@@ -15,6 +15,7 @@ namespace M_Function {
 // Virtual-key codes of the keys the game polls.
 constexpr int VK_SHIFT = 16;
 constexpr int VK_CONTROL = 17;
+constexpr int VK_TAB = 9;  // replays only: doubles the speed
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
 constexpr int VK_LEFT = 37;
@@ -87,6 +88,26 @@ void RandomizeWith(uint64_t seed);
 // The modal input dialog. Cancel gives an empty answer.
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& defaultAnswer);
+
+// What decides a game from outside its rules: the random seed, every key poll's answer and
+// the dialog's answers. A replay records them as they pass, or gives them back from a file
+// in place of the host; either may also stretch the game's waits.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual uint64_t Seed() = 0;
+    virtual int16_t KeyState(int vk) = 0;
+    virtual std::string Answer(const std::string& prompt, const std::string& title,
+                               const std::string& defaultAnswer) = 0;
+    // How long a wait of ms really waits.
+    virtual int32_t WaitTime(int32_t ms) { return ms; }
+    // The program is about to end: on its own, because the window was closed, or on a
+    // failure about to be reported.
+    enum class Ending { Program, WindowClosed, Failure };
+    virtual void Finish(Ending /*why*/) {}
+};
+// nullptr: the host answers.
+void UseInputSource(InputSource* source);
 
 // Ends the program at once (shuts the platform down first).
 [[noreturn]] void EndProgram();

@@ -1,5 +1,5 @@
 // The gamepad's meaning: d-pad and stick move, A fires, B and Start pause, Back leaves the
-// title, the left shoulder with left opens the area select.
+// title, the left shoulder with left opens the area select (behaviour.md [gamepad]).
 #include "platform/pad_map.h"
 
 #include "platform/m_function.h"

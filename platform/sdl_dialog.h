@@ -8,7 +8,8 @@
 
 namespace M_Function {
 
-// Made at the first question, then shown for each one and hidden after; destroyed only as
+// Made at the first question, then shown for each one and hidden after (behaviour.md
+// [dialog-window]); destroyed only as
 // the program ends. SDL 2.26 on X11 sends the wake-up of SDL_WaitEventTimeout through a
 // second connection to the newest window, so a dialog window destroyed while the game
 // plays on could receive it after it is gone, and Xlib's default handler ends the process.

@@ -34,6 +34,7 @@ int VirtualKeyOf(SDL_Scancode sc) {
         case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
         case SDL_SCANCODE_LCTRL:
         case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+        case SDL_SCANCODE_TAB: return VK_TAB;
         case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
         case SDL_SCANCODE_SPACE: return VK_SPACE;
         case SDL_SCANCODE_LEFT: return VK_LEFT;
@@ -48,6 +49,7 @@ bool Held(const Uint8* keys, int vk) {
     switch (vk) {
         case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
         case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        case VK_TAB: return keys[SDL_SCANCODE_TAB];
         case VK_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
         case VK_SPACE: return keys[SDL_SCANCODE_SPACE];
         case VK_LEFT: return keys[SDL_SCANCODE_LEFT];
@@ -107,7 +109,8 @@ void SdlHost::Start() {
 }
 
 int SDLCALL SdlHost::WatchKeys(void* data, SDL_Event* e) {
-    // Runs as events are gathered, so a tap between two polls is still seen by the next poll.
+    // Runs as events are gathered, so a tap between two polls is still seen by the next poll
+    // (behaviour.md [key-latch]).
     auto* self = static_cast<SdlHost*>(data);
     if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
@@ -195,14 +198,14 @@ void SdlHost::SetFullscreen(bool on) {
         std::fprintf(stderr, "zandorax: cannot switch fullscreen: %s\n", SDL_GetError());
         return;
     }
-    // On the whole screen the pointer only hides the picture.
+    // On the whole screen the pointer only hides the picture (behaviour.md [fullscreen]).
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
     Repaint();
 }
 
 int SdlHost::StartScale(int w, int h) const {
     if (options_.scale > 0) return options_.scale;
-    // Room for a window frame and caption around the picture.
+    // Room for a window frame and caption around the picture (behaviour.md [window-size]).
     constexpr int kFrameWidth = 16, kFrameHeight = 64;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;

@@ -56,7 +56,7 @@ void GuardianTurn() {
         BulletOn[i] = 1;
         SpawnBullet(Int(i));
     }
-    // The rhythm restarts even when every slot was busy.
+    // The rhythm restarts even when every slot was busy (behaviour.md [busy-countdown]).
     FireCountdown = FireInterval;
 }
 
@@ -90,7 +90,7 @@ void SpawnBullet(Int slot) {
 
 void UpdateBullets() {
     const bool sideWalls = ShotPattern == 3 || ShotPattern == 4;
-    const bool allWalls = ShotPattern == 4;
+    const bool allWalls = ShotPattern == 4;  // never leave the field: behaviour.md [bouncing-bullets]
     const bool lunges = ShotPattern == 7 || ShotPattern == 8;
     for (int i = 0; i < kBulletSlots; ++i) {
         if (BulletOn[i] == 0) continue;
@@ -111,6 +111,7 @@ void UpdateBullets() {
             PlayHitSound();
             BulletOn[i] = 0;
             BulletLunged[i] = 0;
+            // Overrides an area clear in the same frame: behaviour.md [lost-clear].
             PlayState = kShipDestroyed;
         }
     }

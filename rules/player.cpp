@@ -44,7 +44,8 @@ void ReadPlayerInput() {
     if (KeyDown(M_Function::VK_RIGHT) && ActorX[0] < kFieldRight) ActorDX[0] = kShipStep;
     if (KeyDown(M_Function::VK_DOWN) && ActorY[0] < kFieldBottom) ActorDY[0] = kShipStep;
     if (KeyDown(M_Function::VK_SPACE)) FireShot();
-    // Play never runs on behind the player's back: without the keyboard it pauses as Shift would.
+    // Play never runs on behind the player's back: without the keyboard it pauses as Shift
+    // would (behaviour.md [focus-pause]).
     if (KeyDown(M_Function::VK_SHIFT) || !M_Function::WindowHasFocus()) PauseGame();
 }
 
@@ -53,13 +54,15 @@ void CheckShotHits() {
         if (ShotState[i] == kShotFree) continue;
         const int dx = ShotX[i] - ActorX[1];
         const int dy = ShotY[i] - ActorY[1];
-        // Narrower than contact: the shot's top must lie on the guardian's upper half.
+        // Narrower than contact: the shot's top must lie on the guardian's upper half
+        // (behaviour.md [shot-reach]).
         if (std::abs(dx) > 16 || dy < 0 || dy > 16) continue;
         GuardianHP = Int(GuardianHP - 1);
         ShotState[i] = kShotHit;
         PlayHitSound();
         if (GuardianHP < 1) PlayState = kAreaClear;
-        // No early exit: every shot on the guardian this frame counts and explodes.
+        // No early exit: every shot on the guardian this frame counts and explodes
+        // (behaviour.md [many-hits]).
     }
 }
 

@@ -5,12 +5,19 @@
 
 namespace Module1 {
 
+namespace {
+void (*gObserver)() = nullptr;
+}  // namespace
+
+void SetFrameObserver(void (*observer)()) { gObserver = observer; }
+
 void RunFrame() {
     ReadPlayerInput();
     GuardianTurn();
     CheckShotHits();
     UpdateBullets();
     DrawFrame();
+    if (gObserver) gObserver();
     M_Function::Wait(kFrameMs);
 }
 

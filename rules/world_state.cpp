@@ -40,6 +40,25 @@ void ClearWorldState() {
     MusicRestart = EndingMusic = AreaSelectUsed = 0;
 }
 
+uint32_t WorldHash() {
+    // FNV-1a over every value, in a fixed order.
+    uint32_t h = 2166136261u;
+    auto mix = [&h](Int v) {
+        for (int shift : {0, 8}) {
+            h ^= uint32_t(uint16_t(v) >> shift) & 0xFFu;
+            h *= 16777619u;
+        }
+    };
+    for (Int v : {AreaNo, GuardianNo, TrialCount, PlayState, GuardianHP, FireCountdown}) mix(v);
+    for (int n = 0; n < 2; ++n)
+        for (Int v : {ActorX[n], ActorY[n], ActorDX[n], ActorDY[n]}) mix(v);
+    for (int i = 0; i < kShotSlots; ++i)
+        for (Int v : {ShotState[i], ShotX[i], ShotY[i], ShotDX[i], ShotDY[i]}) mix(v);
+    for (int i = 0; i < kBulletSlots; ++i)
+        for (Int v : {BulletOn[i], BulletX[i], BulletY[i], BulletDX[i], BulletDY[i], BulletLunged[i]}) mix(v);
+    return h;
+}
+
 Int CInt(double value) {
     // nearbyint rounds halves to even under the default rounding mode.
     const double r = std::nearbyint(value);

@@ -71,6 +71,10 @@ void LoadAreaParams();
 // shots' hits, the bullets, the drawing, then the frame's wait. Everything that plays
 // (the game loop, the simulator, the tests, the benchmark) runs frames through here.
 void RunFrame();
+// Called in every RunFrame after the drawing (a replay hashes the world there); nullptr: none.
+void SetFrameObserver(void (*observer)());
+// A hash of the world that play changes: positions, hit points, slots, countdown, progress.
+uint32_t WorldHash();
 
 // Player control, shots and pause.
 void ReadPlayerInput();

@@ -11,6 +11,7 @@ std::string BackdropFiles[kGuardianEntries];
 std::string AreaTable[kAreaEntries];
 
 void BuildGuardianNames() {
+    // Spelt as version 1.02 spelt them (behaviour.md [names], [sawamy]).
     static const char* const kNames[kGuardianEntries] = {
         "UKNOWN", "LAWAQUAR", "ROYSEEK", "SHOGARLA", "SAWAMY", "SAWAMY", "LAWSAKKY",
         "TLOOGA", "MOOTOO", "DAWART", "FETCHARNO", "ARIMO", "ADC-723", "SS-98"};
@@ -33,6 +34,7 @@ void BuildBackdropFiles() {
 
 void BuildAreaTable() {
     // hits(3) dx code(1) dy code(1) movement(2) shot pattern(2) highest bullet slot(1) interval(2)
+    // Areas 20 and 31 share a record (behaviour.md [same-record]).
     static const char* const kRecords[kAreaEntries] = {
         "030320000509", "030320000507", "030120000505", "030320001509", "040120001506",
         "030320001508", "030320002409", "030120002405", "030320002805", "040320003406",

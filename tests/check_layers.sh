@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The layers include one way only: flow -> rules -> gfx, tables -> platform. A folder may
+# The layers include one way only: replay -> flow -> rules -> gfx, tables -> platform. A folder may
 # include its own headers and those of the layers below it, never one above, so nothing
 # in platform/ reaches into the game. The game code and the SDL-free platform files never
 # include an SDL header; only the SDL host (platform/sdl_*) and the synthesiser do. The
@@ -9,6 +9,7 @@ cd "$root" || exit 2
 
 allowed_for() {
   case $1 in
+    replay) echo "replay flow rules gfx tables platform" ;;
     flow) echo "flow rules gfx tables platform" ;;
     rules) echo "rules gfx tables platform" ;;
     gfx) echo "gfx platform" ;;
@@ -20,7 +21,7 @@ allowed_for() {
 status=0
 complain() { echo "$1"; status=1; }
 
-for layer in flow rules gfx tables platform; do
+for layer in replay flow rules gfx tables platform; do
   [ -d "$layer" ] || continue
   allowed=" $(allowed_for "$layer") "
   while IFS= read -r hit; do
@@ -49,7 +50,7 @@ while IFS= read -r hit; do
     *) complain "$hit: SDL or FluidSynth header outside the SDL host" ;;
   esac
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|fluidsynth|fontconfig)' \
-           flow rules gfx tables platform --include='*.h' --include='*.cpp' --include='*.inc' 2>/dev/null)
+           replay flow rules gfx tables platform --include='*.h' --include='*.cpp' --include='*.inc' 2>/dev/null)
 
 [ $status -eq 0 ] && echo "includes follow the layers"
 exit $status

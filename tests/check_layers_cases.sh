@@ -31,6 +31,7 @@ cases=(
   'gfx/text.cpp|#include "tables/tables.h"|tables/tables.h'
   'tables/tables.cpp|  #  include "rules/world_state.h"|rules/world_state.h'
   'rules/player.cpp|#include "flow/flow.h"|flow/flow.h'
+  'flow/main.cpp|#include "replay/replay.h"|replay/replay.h'
   'flow/main.cpp|#include "platform/sdl_host.h"|platform/sdl_host.h'
   'flow/title.cpp|#include "platform/scripted_host.h"|platform/scripted_host.h'
   'rules/player.cpp|#include <SDL.h>|SDL'

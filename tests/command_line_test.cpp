@@ -45,6 +45,7 @@ TEST(CommandLineTest, OptionsThatStartTheGame) {
         {{"--fullscreen"}, 0, true},
         {{"--fullscreen", "--windowed"}, 0, false},
         {{"--windowed", "--full"}, 0, true},  // an unambiguous abbreviation, as getopt allows
+        {{"--record", "run.zxr", "--scale", "2"}, 2, false},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args);
@@ -78,7 +79,8 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         {{"--bogus"}, "zandorax: unknown option '--bogus'"},
         {{"-x"}, "zandorax: unknown option '-x'"},
         {{"--fullscreen=yes"}, "zandorax: unknown option '--fullscreen=yes'"},
-        {{"--scale"}, "zandorax: option '--scale' needs a value"},
+        {{"--scale"}, "zandorax: no value for '--scale'"},
+        {{"--record", "a.zxr", "--replay", "b.zxr"}, "zandorax: --record and --replay cannot be used together"},
         {{"--scale", "0"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '0'"},
         {{"--scale", "17"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '17'"},
         {{"--scale", "2x"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2x'"},

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    if (!options.replayPath.empty()) {
+        M_Function::ScriptedHost host;
+        return CheckReplay(options.replayPath, host, std::cout, std::cerr);
+    }
     KeyScript script;
     if (!options.keysPath.empty()) {
         std::ifstream file(options.keysPath);

@@ -9,6 +9,7 @@
 
 #include "flow/flow.h"
 #include "platform/m_function.h"
+#include "replay/replay.h"
 #include "rules/world_state.h"
 
 namespace ZandoraxSim {
@@ -62,18 +63,23 @@ void ApplyKeys(M_Function::ScriptedHost& host, const KeyScript& script, int fram
 
 const char* Usage() {
     return "usage: zandorax-sim --area N [--seed S] [--keys FILE] [--frames M] [--trial T]\n"
+           "       zandorax-sim --replay FILE\n"
            "  --area N    area to play, 0..50 (required)\n"
            "  --seed S    seed of the random generator (default: the host's fixed seed)\n"
            "  --keys FILE lines 'F KEY...': from frame F on exactly these keys are held;\n"
            "              keys LEFT UP RIGHT DOWN SPACE; 'F' alone releases all; # comments\n"
            "  --frames M  at most M frames (default 2000); stops earlier when play ends\n"
-           "  --trial T   trial count shown in the status line (default 1)\n";
+           "  --trial T   trial count shown in the status line (default 1)\n"
+           "  --replay FILE  check a recorded game headless: exit 0 when every frame matches\n"
+           "              (the final state is printed), 1 at the first frame that differs,\n"
+           "              2 when the file cannot be used\n";
 }
 
 // Fills options from the arguments after the program name. False with a message on a
 // bad argument.
 bool ParseArguments(const std::vector<std::string>& args, Options& o, std::string& error) {
     bool haveArea = false;
+    bool haveOther = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -88,7 +94,7 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::strin
             continue;
         }
         if (name != "--area" && name != "--seed" && name != "--keys" && name != "--frames" &&
-            name != "--trial") {
+            name != "--trial" && name != "--replay") {
             error = "unknown option '" + args[i] + "'";
             return false;
         }
@@ -101,7 +107,12 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::strin
         }
         bool ok = true;
         std::string wanted;
-        if (name == "--area") {
+        haveOther = haveOther || name != "--replay";
+        if (name == "--replay") {
+            ok = !value.empty();
+            o.replayPath = value;
+            wanted = "a file name";
+        } else if (name == "--area") {
             ok = ParseNumber(value, 0, 50, o.area);
             haveArea = ok;
             wanted = "a whole number from 0 to 50";
@@ -124,6 +135,13 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::strin
             error = "bad value '" + value + "' for " + name + ": expected " + wanted;
             return false;
         }
+    }
+    if (!o.replayPath.empty()) {
+        if (haveOther) {
+            error = "--replay takes no other option";
+            return false;
+        }
+        return true;
     }
     if (!haveArea && !o.help) {
         error = "missing --area N (0..50)";
@@ -224,6 +242,29 @@ int RunSimulation(const Options& o, const KeyScript& script, M_Function::Scripte
         if (PlayState != kInPlay) break;
     }
     return frame;
+}
+
+int CheckReplay(const std::string& path, M_Function::ScriptedHost& host, std::ostream& out, std::ostream& err) {
+    Replay::ReplayData data;
+    std::string error;
+    if (!Replay::Load(path, data, error)) {
+        err << "zandorax-sim: " << error << "\n";
+        return Replay::kReplayUnusable;
+    }
+    Replay::Player player(std::move(data), false, out, err);
+    M_Function::UseHost(&host);
+    Replay::Attach(&player);
+    int status = Replay::kReplayDiffers;
+    try {
+        Module1::Main();
+    } catch (const M_Function::ProgramEnded& ended) {
+        status = ended.status;
+    } catch (const M_Function::ProgramFailed& failure) {
+        err << "zandorax-sim: " << failure.message << "\n";
+    }
+    Replay::Attach(nullptr);
+    M_Function::UseHost(nullptr);
+    return status;
 }
 
 }  // namespace ZandoraxSim

@@ -22,6 +22,7 @@ struct Options {
     int frames = kDefaultFrames;
     int trial = 1;
     bool help = false;
+    std::string replayPath;  // --replay: check a recorded game instead
 };
 
 // From frame `frame` on, exactly `keys` (virtual-key codes) are held.
@@ -46,5 +47,9 @@ std::string FrameJson(int frame);
 // Plays one area on `host` and writes a line per frame; returns the frames run.
 int RunSimulation(const Options& o, const KeyScript& script, M_Function::ScriptedHost& host,
                   std::ostream& out);
+
+// Plays a replay file from the program's start on `host`, checking every frame; returns
+// the replay's exit status (Replay::kReplayMatches, kReplayDiffers, kReplayUnusable).
+int CheckReplay(const std::string& path, M_Function::ScriptedHost& host, std::ostream& out, std::ostream& err);
 
 }  // namespace ZandoraxSim

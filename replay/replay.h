@@ -1,0 +1,92 @@
+#pragma once
+// Recording a game and playing it back. Both stand between the game and its host as its
+// input source (M_Function::UseInputSource) and look at the world after every frame.
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "platform/m_function.h"
+#include "replay/replay_file.h"
+
+namespace Replay {
+
+// Exit statuses of a replay: it matched, it differs, or the file cannot be used.
+constexpr int kReplayMatches = 0;
+constexpr int kReplayDiffers = 1;
+constexpr int kReplayUnusable = 2;
+
+// The 16-bit frame hash kept in a replay.
+uint16_t FrameHash();
+
+class Session : public M_Function::InputSource {
+public:
+    virtual void OnFrame() = 0;
+};
+
+// Makes session the game's input source and frame observer; nullptr detaches.
+void Attach(Session* session);
+
+// Records what the host answers; the file is written when the program ends.
+class Recorder : public Session {
+public:
+    // Creates the file at once, so a path that cannot be written is known before play.
+    bool Open(const std::string& path, std::string& error);
+    const ReplayData& Data() const { return data_; }
+
+    uint64_t Seed() override;
+    int16_t KeyState(int vk) override;
+    std::string Answer(const std::string& prompt, const std::string& title,
+                       const std::string& defaultAnswer) override;
+    void Finish(Ending why) override;
+    void OnFrame() override;
+
+private:
+    std::string path_;
+    std::ofstream file_;
+    ReplayData data_;
+    bool finished_ = false;
+};
+
+// Answers the game from a replay and checks every frame against it. It ends the program
+// when the recording runs out or the game ends itself: kReplayMatches after printing the
+// final state to out, or kReplayDiffers with a message on err when the frames do not add
+// up; at the first frame whose hash differs it ends with kReplayDiffers at once. Closing
+// the window, like Esc, stops it with kReplayMatches.
+class Player : public Session {
+public:
+    // live: in a window, where Esc stops the replay and Tab doubles its speed.
+    Player(ReplayData data, bool live, std::ostream& out, std::ostream& err);
+
+    uint64_t Seed() override { return data_.seed; }
+    int16_t KeyState(int vk) override;
+    std::string Answer(const std::string& prompt, const std::string& title,
+                       const std::string& defaultAnswer) override;
+    int32_t WaitTime(int32_t ms) override;
+    void Finish(Ending why) override;
+    void OnFrame() override;
+
+    int Frames() const { return frames_; }
+    bool Fast() const { return fast_; }
+
+private:
+    struct Stream {
+        size_t run = 0;     // index into the key's runs
+        uint32_t used = 0;  // answers given from that run
+    };
+    [[noreturn]] void RanOut();
+    [[noreturn]] void Stop(int status);
+
+    ReplayData data_;
+    bool live_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::map<int, Stream> streams_;
+    size_t nextAnswer_ = 0;
+    int frames_ = 0;
+    bool fast_ = false;
+    bool tabWasDown_ = false;
+};
+
+}  // namespace Replay
