@@ -16,7 +16,9 @@ using namespace M_Function;
 class GamepadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_.Configure(Options{1, false});
+        Options options;
+        options.scale = 1;
+        host_.Configure(options);
         UseHost(&host_);
         host_.Start();
         Module1::frmMain.Resize(256, 384);
