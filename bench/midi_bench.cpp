@@ -1,6 +1,7 @@
 // PlayMidi with a path: from the call to the first non-silent sample the mixer produces
 // (SDL's dummy driver, which paces the mixer like a sound card). Each round starts from
-// silence, as after PlayMidi("") at a screen change. Goal: 30 ms or less.
+// silence, as after PlayMidi("") at a screen change; for a guardian's tune, from the closed
+// sound card of a quiet screen. Goal: 15 ms or less.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -21,7 +22,7 @@ namespace {
 
 using TestSupport::Now;
 
-void PlayMidiToSound(benchmark::State& state, const std::string& path) {
+void PlayMidiToSound(benchmark::State& state, const std::string& path, bool fromClosedDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     M_Function::SdlAudio audio;
     if (!audio.Open()) {
@@ -40,11 +41,15 @@ void PlayMidiToSound(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         M_Function::PlayMidi("");
         const double quiet = probe.WaitFor(Now(), [](int peak) { return peak == 0; }, 5000);
-        const double start = Now();
         if (quiet < 0) {
             state.SkipWithError("the music never fell silent");
             break;
         }
+        if (fromClosedDevice && !audio.CloseIfQuietFor(0)) {
+            state.SkipWithError("the sound card did not close");
+            break;
+        }
+        const double start = Now();
         M_Function::PlayMidi(path);
         const double heard = probe.WaitFor(start, [](int peak) { return peak > 0; }, 2000);
         if (heard < 0) {
@@ -63,19 +68,50 @@ void PlayMidiToSound(benchmark::State& state, const std::string& path) {
 void BM_PlayMidiFixture(benchmark::State& state) {
     const std::string path = std::filesystem::temp_directory_path() / "zandorax bench tune.mid";
     MidiFixture::WriteBytes(path, MidiFixture::ShortTune());
-    PlayMidiToSound(state, path);
+    PlayMidiToSound(state, path, false);
 }
 BENCHMARK(BM_PlayMidiFixture)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
-// The first guardian's tune, when the build has written the data folder.
+// The first guardian's tune (its render), when the build has written the data folder.
 void BM_PlayMidiGuardianTune(benchmark::State& state) {
     const std::string path = std::string(ZX_BUILD_DIR) + "/data/bgm1.mid";
     if (!std::filesystem::exists(path)) {
         state.SkipWithError("no data/bgm1.mid in the build");
         return;
     }
-    PlayMidiToSound(state, path);
+    PlayMidiToSound(state, path, true);
 }
 BENCHMARK(BM_PlayMidiGuardianTune)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+
+// PlayWave of the hit effect from the closed sound card of a quiet screen. Goal: 30 ms.
+void BM_PlayWaveFromClosedCard(benchmark::State& state) {
+    const std::string path = std::string(ZX_BUILD_DIR) + "/data/wave04.wav";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    M_Function::SdlAudio audio;
+    if (!std::filesystem::exists(path) || !audio.Open()) {
+        state.SkipWithError("no data/wave04.wav or no audio device");
+        return;
+    }
+    TestSupport::Probe probe;
+    Mix_SetPostMix(&TestSupport::Probe::Listen, &probe);
+    for (auto _ : state) {
+        if (probe.WaitFor(Now(), [](int peak) { return peak == 0; }, 5000) < 0 || !audio.CloseIfQuietFor(0)) {
+            state.SkipWithError("the effect never fell silent");
+            break;
+        }
+        const double start = Now();
+        audio.WavePlay(path, 1);
+        const double heard = probe.WaitFor(start, [](int peak) { return peak > 0; }, 2000);
+        if (heard < 0) {
+            state.SkipWithError("the effect was never heard");
+            break;
+        }
+        state.SetIterationTime((heard - start) / 1000.0);
+        SDL_Delay(300);  // the effect has ended
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+}
+BENCHMARK(BM_PlayWaveFromClosedCard)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -98,7 +98,8 @@ async function desktopPlaying() {
   const game = spawn(path.join(nativeDir, 'zandorax'), [], { env, stdio: 'ignore' });
   try {
     await sleep(2500);
-    execFileSync('xdotool', ['search', '--sync', '--name', 'ZANDORAX', 'windowactivate', '--sync'], { env, stdio: 'ignore' });
+    // No window manager runs here: the window is given the keyboard directly.
+    execFileSync('xdotool', ['search', '--sync', '--name', 'ZANDORAX', 'windowfocus'], { env, stdio: 'ignore' });
     execFileSync('xdotool', ['key', '--delay', '100', 'space'], { env });
     const read = () => {
       const stat = fs.readFileSync(`/proc/${game.pid}/stat`, 'utf8');
@@ -122,7 +123,11 @@ async function main() {
               ` (gzip -9: ${kb(gz('zandorax.wasm') + gz('zandorax.js'))}); goal <= 1536 KB`);
   const page = ['index.html', 'page.js', 'audio.js'].reduce((s, f) => s + size(f), 0);
   console.log(`page: index.html + page.js + audio.js = ${kb(page)}`);
-  console.log(`data with the tunes: zandorax.data ${kb(size('zandorax.data'))} (gzip -9: ${kb(gz('zandorax.data'))}); goal <= 6144 KB`);
+  const tunes = fs.readdirSync(path.join(webDir, 'data')).filter((f) => f.endsWith('.ogg')).map((f) => path.join('data', f));
+  const tuneBytes = tunes.reduce((s, f) => s + size(f), 0);
+  console.log(`data loaded before the start: zandorax.data ${kb(size('zandorax.data'))} (gzip -9: ${kb(gz('zandorax.data'))})`);
+  console.log(`tunes fetched when opened: ${tunes.length} files, ${kb(tuneBytes)}`);
+  console.log(`data with the tunes: ${kb(size('zandorax.data') + tuneBytes)}; goal <= 6144 KB`);
 
   const { server, url } = await serve();
   const xvfb = spawn('Xvfb', [DISPLAY, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });

@@ -37,7 +37,7 @@ void ScriptedHost::ScheduleClose(double t) { ScheduleKey(t, -1, true); }
 void ScriptedHost::ScheduleFocus(double t, bool focused) { ScheduleKey(t, -2, focused); }
 
 void ScriptedHost::SetKey(int vk, bool down) {
-    if (down && !held_[vk]) latched_[vk] = true;
+    if (down && !held_[vk]) latched_.Press(vk, now_);
     held_[vk] = down;
 }
 
@@ -62,7 +62,7 @@ void ScriptedHost::ApplyScheduled(bool includeClose) {
             // Keys held as the focus goes are let go: the window hears no more of them.
             if (!focused_) {
                 held_.clear();
-                latched_.clear();
+                latched_.Clear();
             }
         } else {
             SetKey(s.vk, s.down);
@@ -126,12 +126,11 @@ bool ScriptedHost::HasFocus() {
 int16_t ScriptedHost::KeyState(int vk) {
     ApplyScheduled(false);
     if (!focused_) {
-        latched_[vk] = false;
+        latched_.Take(vk, now_);
         return 0;
     }
     const bool held = held_[vk];
-    const bool latched = latched_[vk];
-    latched_[vk] = false;
+    const bool latched = latched_.Take(vk, now_);
     if (held) return int16_t(0x8000);
     return latched ? 1 : 0;
 }

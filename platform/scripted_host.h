@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/tap_latch.h"
 
 namespace M_Function {
 
@@ -103,7 +104,7 @@ private:
     double now_ = 0;
     std::vector<Scheduled> schedule_;  // kept sorted by time
     std::map<int, bool> held_;
-    std::map<int, bool> latched_;
+    TapLatch latched_;
     bool closePending_ = false;
     bool focused_ = true;
     std::vector<std::string> answers_;

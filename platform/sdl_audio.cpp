@@ -122,12 +122,14 @@ struct SdlAudio::State {
     bool musicOpen = false;
     bool started = false;
     Mix_Music* render = nullptr;  // the piece's render, or null: it is synthesised live
+    std::string renderPath;
     std::vector<uint8_t> tune;
     double tuneMs = 0;
     double startedAt = 0;
 
-    // Effects never change on disk, so each is decoded once.
+    // Effects and renders never change on disk, so each is opened once.
     std::unordered_map<std::string, Mix_Chunk*> effects;
+    std::unordered_map<std::string, Mix_Music*> renders;
 
     static void SDLCALL MixMusic(void* self, Uint8* stream, int len);
     bool OpenDevice();
@@ -136,6 +138,8 @@ struct SdlAudio::State {
     bool StartSynth();
     void Hook(bool live);
     Mix_Chunk* Effect(const std::string& path);
+    Mix_Music* Render(const std::string& path);
+    void FreeDecoded();
     double EffectMs(const Mix_Chunk* chunk) const;
 };
 
@@ -179,9 +183,9 @@ bool SdlAudio::State::OpenDevice() {
         return false;
     }
     if (newRate != rate || newFormat != format || newChannels != channels) {
-        // Decoded effects are in the old device's format.
-        for (auto& [path, chunk] : effects) Mix_FreeChunk(chunk);
-        effects.clear();
+        // Decoded effects and opened renders are set up for the old device's format.
+        FreeDecoded();
+        if (render) render = Render(renderPath);
     }
     rate = newRate;
     format = newFormat;
@@ -224,6 +228,21 @@ void SdlAudio::State::Hook(bool live) {
     if (live == hooked) return;
     Mix_HookMusic(live ? &State::MixMusic : nullptr, live ? this : nullptr);
     hooked = live;
+}
+
+Mix_Music* SdlAudio::State::Render(const std::string& path) {
+    auto it = renders.find(path);
+    if (it != renders.end()) return it->second;
+    Mix_Music* music = IsRegularFile(path) ? Mix_LoadMUS(path.c_str()) : nullptr;
+    if (music) renders.emplace(path, music);
+    return music;
+}
+
+void SdlAudio::State::FreeDecoded() {
+    for (auto& [path, chunk] : effects) Mix_FreeChunk(chunk);
+    effects.clear();
+    for (auto& [path, music] : renders) Mix_FreeMusic(music);
+    renders.clear();
 }
 
 Mix_Chunk* SdlAudio::State::Effect(const std::string& path) {
@@ -273,8 +292,7 @@ void SdlAudio::Shutdown() {
     if (s.attempted && (s.usable || s.deviceOpen)) {
         s.Hook(false);
         s.CloseDevice();
-        for (auto& [path, chunk] : s.effects) Mix_FreeChunk(chunk);
-        s.effects.clear();
+        s.FreeDecoded();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.synth.Shutdown();
@@ -302,7 +320,6 @@ void SdlAudio::MusicStop() {
 void SdlAudio::MusicClose() {
     State& s = *state_;
     MusicStop();
-    if (s.render) Mix_FreeMusic(s.render);
     s.render = nullptr;
     s.musicOpen = false;
     s.tune.clear();
@@ -320,8 +337,8 @@ bool SdlAudio::MusicOpen(const std::string& path) {
     }
     const bool named = !NamedSoundFonts().empty();
     if (!named || !s.StartSynth()) {
-        const std::string render = RenderPathOf(path);
-        if (IsRegularFile(render)) s.render = Mix_LoadMUS(render.c_str());
+        s.renderPath = RenderPathOf(path);
+        s.render = s.Render(s.renderPath);
         if (s.render) {
             s.Hook(false);
             s.musicOpen = true;

@@ -139,7 +139,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
             host.Show(host.picture_);
             if (!textInputWasOn) SDL_StopTextInput();
             // Keys typed into the dialog were meant for it: the game's next poll must not see them.
-            host.latched_.fill(false);
+            host.latched_.Clear();
             if (host.window_) {
                 SDL_RaiseWindow(host.window_);
                 SDL_SetWindowInputFocus(host.window_);

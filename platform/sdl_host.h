@@ -3,7 +3,6 @@
 // window timer, key polling, pictures, fonts, music and the input dialog.
 #include <SDL.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/command_line.h"
 #include "platform/host.h"
 #include "platform/sdl_audio.h"
+#include "platform/tap_latch.h"
 
 namespace M_Function {
 
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
     SdlAudio audio_;
-    std::array<bool, 256> latched_{};
+    TapLatch latched_;
     Options options_;
     Image picture_;             // the game's picture as last presented
     Image icon_;

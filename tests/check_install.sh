@@ -61,7 +61,7 @@ for f in ./usr/games/zandorax ./usr/share/zandorax/data/bg01.jpg ./usr/share/app
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libsdl2-2.0-0' <<<"$depends" || fail "no library dependencies: $depends"
-grep -q 'fonts-ipafont-gothic' <<<"$depends" || fail "no font dependency: $depends"
+grep -q 'fonts-morisawa-bizud-gothic' <<<"$depends" || fail "no font dependency: $depends"
 lintian --no-tag-display-limit "$deb" >"$tmp/lintian" 2>&1 || true
 if grep -q '^E:' "$tmp/lintian"; then cat "$tmp/lintian" >&2; fail "lintian reports errors"; fi
 echo "installed, ran, validated and packaged"

@@ -1,7 +1,9 @@
 // The page's sound: one tune at a time and one effect at a time through Web Audio, as the
-// desktop's music device and effect channel behave. Browsers let sound start only after a
+// desktop's music device and effect channel behave. Effects come from the game's packed
+// data; tunes are fetched from the page's data/ folder when first opened. Browsers let sound start only after a
 // key press or a click, so the context is made then (unlock); a tune asked for before that
-// starts from its beginning once it can be heard, and its end is judged from when it started.
+// starts from its beginning once it can be heard, and its end is judged from when it started
+// (behaviour.md [web]).
 'use strict';
 
 class ZxAudio {
@@ -9,7 +11,7 @@ class ZxAudio {
     this.ctx = null;
     this.out = null;
     this.analyser = null;
-    this.sounds = new Map();  // path -> { bytes, buffer, decoding, failed }
+    this.sounds = new Map();  // path -> { bytes, buffer, decoding, failed }, bytes null while fetched
     this.music = null;        // { path, sound, wanted, source, endsAt }
     this.effect = null;
   }
@@ -41,8 +43,28 @@ class ZxAudio {
     return sound;
   }
 
+  // A file beside the page ("/data/x.ogg" is fetched as "data/x.ogg").
+  fetched(path) {
+    let sound = this.sounds.get(path);
+    if (!sound) {
+      sound = { bytes: null, buffer: null, decoding: false, failed: false };
+      this.sounds.set(path, sound);
+      fetch(path.replace(/^\/+/, '')).then((r) => {
+        if (!r.ok) throw new Error(r.status);
+        return r.arrayBuffer();
+      }).then((data) => {
+        sound.bytes = new Uint8Array(data);
+        this.decode(sound);
+      }, () => {
+        sound.failed = true;
+      });
+    }
+    this.decode(sound);
+    return sound;
+  }
+
   decode(sound) {
-    if (sound.buffer || sound.decoding || sound.failed || !this.ctx) return;
+    if (sound.buffer || sound.decoding || sound.failed || !sound.bytes || !this.ctx) return;
     sound.decoding = true;
     this.ctx.decodeAudioData(sound.bytes.slice().buffer).then((buffer) => {
       sound.buffer = buffer;
@@ -55,9 +77,9 @@ class ZxAudio {
     });
   }
 
-  musicOpen(path, bytes) {
+  musicOpen(path) {
     this.musicClose();
-    this.music = { path, sound: this.sound(path, bytes), wanted: false, source: null, endsAt: 0 };
+    this.music = { path, sound: this.fetched(path), wanted: false, source: null, endsAt: 0 };
   }
 
   musicPlay() {

@@ -16,15 +16,9 @@ mergeInto(LibraryManager.library, {
       return null;
     }
   },
-  zx_music_open__deps: ['$zxRead'],
+  // The tunes are not in the packed data: the page fetches them beside itself.
   zx_music_open: function (path) {
-    var name = UTF8ToString(path);
-    var bytes = zxRead(name);
-    if (!bytes) {
-      Module['page'].audio.musicClose();
-      return 0;
-    }
-    Module['page'].audio.musicOpen(name, bytes);
+    Module['page'].audio.musicOpen(UTF8ToString(path));
     return 1;
   },
   zx_music_play: function () { Module['page'].audio.musicPlay(); },

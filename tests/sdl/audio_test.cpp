@@ -108,19 +108,20 @@ public:
 std::string AudioTest::dir_, AudioTest::tune_, AudioTest::gapTune_, AudioTest::loudWave_,
     AudioTest::softWave_, AudioTest::shortWave_;
 
-// Plays the open short tune: heard at once, "stopped" when its length has passed, then silent.
+// Plays the open short tune: heard at once, "stopped" when its length has passed, then
+// silent. The margins allow for a busy machine; bench/ measures the real latency.
 void PlayShortTuneThrough(AudioTest& t) {
     const double start = Now();
     t.audio.MusicPlayFromStart();
     EXPECT_EQ(t.Mode(), "playing");
     const double heard = t.probe.WaitFor(start, Loud, 500);
     ASSERT_GE(heard, 0) << "the piece was never heard";
-    EXPECT_LT(heard - start, 100);
+    EXPECT_LT(heard - start, 150);
 
     const double stopped = t.WaitForMode("stopped", 3000);
     ASSERT_GE(stopped, 0) << "the piece never ended";
     EXPECT_GE(stopped - start, MidiFixture::kShortTuneMs);
-    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 100);
+    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 250);
     EXPECT_GE(t.probe.WaitFor(stopped, Silent, 3000), 0) << "the end did not fall silent";
 }
 

@@ -1,0 +1,78 @@
+// zandorax-first-frame CAPTION PROGRAM [ARGS...]: starts the program and prints its process
+// id and the milliseconds from the start to the first time its window (found by caption)
+// shows anything but black. The program keeps running; exit status 1 after 20 s without.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+Window FindByName(Display* d, Window w, const char* name) {
+    char* got = nullptr;
+    if (XFetchName(d, w, &got) && got) {
+        const bool same = std::strcmp(got, name) == 0;
+        XFree(got);
+        if (same) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = FindByName(d, children[i], name);
+    if (children) XFree(children);
+    return found;
+}
+
+bool ShowsSomething(Display* d, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
+    XImage* image = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool lit = false;
+    for (int y = 0; y < a.height && !lit; y += 2) {
+        for (int x = 0; x < a.width && !lit; x += 2) lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+    }
+    XDestroyImage(image);
+    return lit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zandorax-first-frame CAPTION PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "zandorax-first-frame: no X display\n");
+        return 2;
+    }
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows come and go
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Its output is not ours: whoever reads ours must not wait for it to end.
+        freopen("/dev/null", "w", stdout);
+        execv(argv[2], argv + 2);
+        _exit(127);
+    }
+    for (;;) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ms > 20000) return 1;
+        const Window w = FindByName(d, DefaultRootWindow(d), argv[1]);
+        if (w && ShowsSomething(d, w)) {
+            std::printf("%d %.1f\n", int(child), ms);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
