@@ -207,4 +207,10 @@ void InputDialog::Draw(Image& s, int left, int top) {
     dirty_ = false;
 }
 
+void InputDialog::DrawOver(const Image& picture, Image& out) {
+    const DialogBox at = DialogLayout::CentredIn(picture.width, picture.height);
+    out = picture;
+    Draw(out, at.x, at.y);
+}
+
 }  // namespace M_Function

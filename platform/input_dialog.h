@@ -25,6 +25,8 @@ constexpr int kMargin = 12;
 constexpr DialogBox kField{kMargin, 34, kWidth - 2 * kMargin, 22};
 constexpr DialogBox kOk{kWidth - kMargin - 2 * 72 - 8, 70, 72, 24};
 constexpr DialogBox kCancel{kWidth - kMargin - 72, 70, 72, 24};
+// The panel's place in the middle of a picture w x h, where a host draws it over the game.
+constexpr DialogBox CentredIn(int w, int h) { return {(w - kWidth) / 2, (h - kHeight) / 2, kWidth, kHeight}; }
 constexpr double kBlinkMs = 530;
 // The numbers a gamepad steps through.
 constexpr int kStepLowest = 0;
@@ -60,6 +62,8 @@ public:
 
     // Draws the panel onto dst with its top left at (left, top), clipped to dst.
     void Draw(Image& dst, int left, int top);
+    // out becomes the game's picture with the panel in its middle; the picture stays as it is.
+    void DrawOver(const Image& picture, Image& out);
 
 private:
     enum class Button { None, Ok, Cancel };

@@ -121,7 +121,8 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     const Uint32 gameId = window_ ? SDL_GetWindowID(window_) : 0;
     const Uint32 inputId = over ? gameId : dialogId;
     // Over the game's picture the panel sits in its middle.
-    const int left = over ? (picture_.width - kWidth) / 2 : 0, top = over ? (picture_.height - kHeight) / 2 : 0;
+    const DialogBox centred = CentredIn(picture_.width, picture_.height);
+    const int left = over ? centred.x : 0, top = over ? centred.y : 0;
     const bool textInputWasOn = SDL_IsTextInputActive();
     SDL_StartTextInput();
     // However the dialog ends (the game window's close box ends it by an exception on the
@@ -156,8 +157,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     bool gameExposed = false;
     auto show = [&] {
         if (over) {
-            picture = picture_;  // the game's picture stays untouched underneath
-            dialog.Draw(picture, left, top);
+            dialog.DrawOver(picture_, picture);  // the game's picture stays untouched underneath
             Show(picture);
         } else {
             dialog.Draw(picture, 0, 0);

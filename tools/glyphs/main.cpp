@@ -9,11 +9,20 @@
 
 #include "gfx/text.h"
 #include "platform/baked_font.h"
+#include "platform/input_dialog.h"
 #include "platform/sdl_font.h"
 
 namespace {
 
 using namespace M_Function;
+
+// The area-select panel prints on the web page too.
+constexpr bool Baked(int points) {
+    for (int p : Module1::kTextPoints)
+        if (p == points) return true;
+    return false;
+}
+static_assert(Baked(DialogLayout::kTextPoints), "the panel's text size is baked");
 
 // The pen advance of c: where a following reference glyph lands, found by laying the two out.
 bool MeasureAdvance(SdlFont& font, BakedSize& size, int c) {
