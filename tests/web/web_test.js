@@ -234,8 +234,9 @@ async function waitForBackdrop(page, file, otherFile, what) {
   }, 30000);
   if (!px) return null;
   const other = await decodeInPage(page, otherFile);
-  check(meanDiff(px, other, 0, 120, 256, 300) > 3 * meanDiff(px, ref, 0, 120, 256, 300),
-        `the backdrop is ${file}, not ${otherFile}`);
+  const near = meanDiff(px, ref, 0, 120, 256, 300), far = meanDiff(px, other, 0, 120, 256, 300);
+  // Caught as its strips are still revealed: a part of the field may yet be the story's.
+  check(far > 2 * near, `the backdrop is ${file}, not ${otherFile} (${near.toFixed(1)} against ${far.toFixed(1)})`);
   return { px, ref };
 }
 
