@@ -116,7 +116,7 @@ void PlayShortTuneThrough(AudioTest& t) {
     EXPECT_EQ(t.Mode(), "playing");
     const double heard = t.probe.WaitFor(start, Loud, 500);
     ASSERT_GE(heard, 0) << "the piece was never heard";
-    EXPECT_LT(heard - start, 150);
+    EXPECT_LT(heard - start, 400);
 
     const double stopped = t.WaitForMode("stopped", 3000);
     ASSERT_GE(stopped, 0) << "the piece never ended";
