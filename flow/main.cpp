@@ -55,6 +55,7 @@ void SizeSurfaces() {
     picTitle.Resize(224, 112);
     picBack.FontSize = 12;
     LoadBuiltInPictures();
+    ForgetBackdrops();
 }
 
 void BuildTables() {

@@ -2,6 +2,9 @@
 #include "gfx/surfaces.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
 
 #include "platform/m_function.h"
 
@@ -14,9 +17,29 @@ Surface picChip{"picChip"};
 Surface picMask{"picMask"};
 Surface picTitle{"picTitle"};
 
-// A missing picture is a clear fatal message: behaviour.md [missing-backdrop].
+namespace {
+
+// Data files never change while the game runs: each backdrop is decoded once and kept as
+// PicBG shows it.
+std::map<std::string, std::vector<uint32_t>>& KeptBackdrops() {
+    static std::map<std::string, std::vector<uint32_t>> kept;
+    return kept;
+}
+
+}  // namespace
+
+void ForgetBackdrops() { KeptBackdrops().clear(); }
+
+// A missing, odd or huge picture is a clear fatal message: behaviour.md [missing-backdrop].
 void LoadBackdrop(const std::string& file) {
     const std::string path = M_Function::AssetPath(file);
+    auto& kept = KeptBackdrops();
+    const auto it = kept.find(path);
+    if (it != kept.end() && it->second.size() == PicBG.pixels.size()) {
+        PicBG.pixels = it->second;
+        PicBG.changed = true;
+        return;
+    }
     M_Function::Image picture;
     std::string error;
     if (!M_Function::LoadPicture(path, picture, error)) {
@@ -30,6 +53,7 @@ void LoadBackdrop(const std::string& file) {
         std::copy(row, row + w, PicBG.pixels.begin() + ptrdiff_t(y) * PicBG.width);
     }
     PicBG.changed = true;
+    kept[path] = PicBG.pixels;
 }
 
 }  // namespace Module1

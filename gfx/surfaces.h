@@ -21,7 +21,8 @@ void LoadBuiltInPictures();
 
 // Reads a backdrop from the data folder into PicBG, 1:1 from the top left; what a smaller
 // picture leaves uncovered is black. A picture that cannot be read ends the program with
-// a clear message.
+// a clear message. Each file is decoded once; ForgetBackdrops starts afresh.
 void LoadBackdrop(const std::string& file);
+void ForgetBackdrops();
 
 }  // namespace Module1

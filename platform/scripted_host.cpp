@@ -35,7 +35,7 @@ void ScriptedHost::ScheduleKey(double t, int vk, bool down) {
 void ScriptedHost::ScheduleClose(double t) { ScheduleKey(t, -1, true); }
 
 void ScriptedHost::SetKey(int vk, bool down) {
-    if (down && !held_[vk]) latched_[vk] = true;
+    if (down && !held_[vk]) latched_.Press(vk, now_);
     held_[vk] = down;
 }
 
@@ -112,8 +112,7 @@ void ScriptedHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
 int16_t ScriptedHost::KeyState(int vk) {
     ApplyScheduled(false);
     const bool held = held_[vk];
-    const bool latched = latched_[vk];
-    latched_[vk] = false;
+    const bool latched = latched_.Take(vk, now_);
     if (held) return int16_t(0x8000);
     return latched ? 1 : 0;
 }

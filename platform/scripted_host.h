@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/tap_latch.h"
 
 namespace M_Function {
 
@@ -100,7 +101,7 @@ private:
     double now_ = 0;
     std::vector<Scheduled> schedule_;  // kept sorted by time
     std::map<int, bool> held_;
-    std::map<int, bool> latched_;
+    TapLatch latched_;
     bool closePending_ = false;
     std::vector<std::string> answers_;
     std::map<std::string, double> pieceLength_;

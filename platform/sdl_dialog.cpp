@@ -426,7 +426,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     dlg.Close();
     if (!textInputWasOn) SDL_StopTextInput();
     // Keys typed into the dialog were meant for it: the game's next poll must not see them.
-    latched_.fill(false);
+    latched_.Clear();
     if (window_) SDL_RaiseWindow(window_);
     return outcome == Outcome::Ok ? st.field.Text() : std::string();
 }

@@ -3,9 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
-#include <cstring>
 
 namespace M_Function {
 
@@ -14,74 +11,52 @@ namespace {
 constexpr int kDpi = 96;
 constexpr size_t kCacheLimit = 512;
 
-struct Candidate {
-    const char* pattern;
-    const char* family;  // the match must really be this family
-    bool synthBold;      // the face has no bold cut of its own
-};
-
-// A bold Japanese gothic first; a bold fixed-pitch face in its place.
-const Candidate kCandidates[] = {
-    {"IPAGothic", "IPAGothic", true},
-    {"DejaVu Sans Mono:bold", "DejaVu Sans Mono", false},
-};
-
-std::string FindFace(const Candidate& c) {
-    std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(c.pattern));
-    if (!pattern) return path;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match) {
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            std::strcmp(reinterpret_cast<const char*>(family), c.family) == 0) {
-            path = reinterpret_cast<const char*>(file);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return path;
-}
-
 }  // namespace
 
 SdlFont::SdlFont() = default;
 
 SdlFont::~SdlFont() {
-    for (auto& [points, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    CloseFonts();
     if (TTF_WasInit()) TTF_Quit();
 }
 
+void SdlFont::CloseFonts() {
+    for (auto& [points, font] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    fonts_.clear();
+    cache_.clear();
+}
+
+bool SdlFont::StartRenderer(std::string& error) {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    error = std::string("the font renderer could not start: ") + TTF_GetError();
+    return false;
+}
+
 bool SdlFont::Init(std::string& error) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        error = std::string("the font renderer could not start: ") + TTF_GetError();
-        return false;
+    if (!StartRenderer(error)) return false;
+    // A face that is listed but will not open gives way to the next one.
+    for (const FaceChoice& face : InstalledFaces()) {
+        if (Open(face, error)) return true;
     }
-    if (!FcInit()) {
-        error = "fontconfig could not start";
-        return false;
-    }
-    for (const Candidate& c : kCandidates) {
-        path_ = FindFace(c);
-        if (path_.empty()) continue;
-        synthBold_ = c.synthBold;
-        if (FontFor(14)) return true;
-    }
-    error = "no usable font was found: install fonts-ipafont-gothic (or fonts-dejavu-core)";
+    error = NoFaceMessage();
+    return false;
+}
+
+bool SdlFont::Open(const FaceChoice& face, std::string& error) {
+    if (!StartRenderer(error)) return false;
+    CloseFonts();
+    face_ = face;
+    if (FontFor(14)) return true;
+    error = "cannot open the font " + face.path + ": " + TTF_GetError();
     return false;
 }
 
 void* SdlFont::FontFor(int points) {
     auto it = fonts_.find(points);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontDPI(path_.c_str(), points, kDpi, kDpi);
+    TTF_Font* font = TTF_OpenFontIndexDPI(face_.path.c_str(), points, face_.index, kDpi, kDpi);
     if (!font) return nullptr;
-    if (synthBold_) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (face_.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
     fonts_[points] = font;
     return font;

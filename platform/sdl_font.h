@@ -1,10 +1,11 @@
 #pragma once
-// The game's face through SDL_ttf: a bold Japanese gothic found with fontconfig, or a bold
-// fixed-pitch face in its place; points at 96 dpi; crisp glyphs; rendered lines cached.
+// The game's face through SDL_ttf (which face: font_choice.h); points at 96 dpi; crisp
+// glyphs; rendered lines cached.
 #include <map>
 #include <string>
 #include <utility>
 
+#include "platform/font_choice.h"
 #include "platform/host.h"
 
 namespace M_Function {
@@ -13,16 +14,20 @@ class SdlFont : public TextRasteriser {
 public:
     SdlFont();
     ~SdlFont() override;
-    // Finds and opens the face; false with a message when no usable face exists.
+    // Opens the first candidate face that works; false with a message when none does.
     bool Init(std::string& error);
+    // Opens this face (for review tools and tests); false with a message when it fails.
+    bool Open(const FaceChoice& face, std::string& error);
     bool Raster(const std::string& text, int points, TextMask& out) override;
+    const FaceChoice& Face() const { return face_; }
     // The face file chosen, for the glyph baker's report.
-    const std::string& FacePath() const { return path_; }
+    const std::string& FacePath() const { return face_.path; }
 
 private:
     void* FontFor(int points);  // TTF_Font*
-    std::string path_;
-    bool synthBold_ = true;
+    bool StartRenderer(std::string& error);
+    void CloseFonts();
+    FaceChoice face_;
     std::map<int, void*> fonts_;
     std::map<std::pair<int, std::string>, TextMask> cache_;
 };

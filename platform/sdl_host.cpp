@@ -8,15 +8,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "platform/data_file.h"
 #include "platform/m_function.h"
 #include "platform/sdl_font.h"
 
 namespace M_Function {
 
 namespace {
+
+constexpr size_t kMaxPictureBytes = 16u << 20;
+constexpr int kMaxPictureSide = 2048;
 
 // The game's virtual-key codes for a physical key, or 0.
 int VirtualKeyOf(SDL_Scancode sc) {
@@ -34,6 +39,11 @@ int VirtualKeyOf(SDL_Scancode sc) {
         case SDL_SCANCODE_DOWN: return VK_DOWN;
         default: return 0;
     }
+}
+
+[[noreturn]] void NoDisplay(const std::string& reason) {
+    std::fprintf(stderr, "zandorax: cannot open a display: %s\n", reason.c_str());
+    std::exit(1);
 }
 
 bool Held(const Uint8* keys, int vk) {
@@ -79,11 +89,19 @@ void SdlHost::Start() {
     // (tens of megabytes) out of the process and starts faster. A user may still choose.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "zandorax: cannot open the display: %s\n", SDL_GetError());
-        std::exit(1);
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
     started_ = true;
+    // Without a display SDL falls back to drivers that show nothing: the game would run
+    // unseen, with no window to close, for ever. Those are only for a player who asks
+    // (behaviour.md [no-display]).
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!(chosen && *chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        ShutDown();
+        const char* display = SDL_getenv("DISPLAY");
+        NoDisplay(display && *display ? std::string("no X server answers at ") + display
+                                      : std::string("DISPLAY is not set"));
+    }
     perfFreq_ = SDL_GetPerformanceFrequency();
     perfStart_ = SDL_GetPerformanceCounter();
     IMG_Init(IMG_INIT_JPG);
@@ -101,7 +119,7 @@ int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
         auto& host = *static_cast<SdlHost*>(self);
         if (vk) ++host.keyChanges_;
-        if (vk && e->type == SDL_KEYDOWN) host.latched_[size_t(vk)] = true;
+        if (vk && e->type == SDL_KEYDOWN) host.latched_.Press(vk, host.NowMs());
     }
     return 1;
 }
@@ -177,8 +195,7 @@ int16_t SdlHost::KeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;
     SDL_PumpEvents();
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool latched = latched_[size_t(vk)];
-    latched_[size_t(vk)] = false;
+    const bool latched = latched_.Take(vk, NowMs());
     if (Held(keys, vk)) return int16_t(-32768);
     return latched ? 1 : 0;
 }
@@ -231,7 +248,19 @@ std::string SdlHost::ProgramDir() {
 }
 
 bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::vector<uint8_t> bytes;
+    int width = 0, height = 0;
+    if (!ReadDataFile(path, kMaxPictureBytes, bytes, error) || !PictureSize(bytes, width, height, error)) {
+        return false;
+    }
+    // A huge picture would freeze the game and take gigabytes; only the top left is shown.
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; at most " + std::to_string(kMaxPictureSide) + " on either side)";
+        return false;
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
     if (!loaded) {
         error = IMG_GetError();
         return false;
@@ -261,10 +290,17 @@ bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
 
 void SdlHost::MusicStop() { audio_.MusicStop(); }
 void SdlHost::MusicClose() { audio_.MusicClose(); }
-bool SdlHost::MusicOpen(const std::string& path) { return audio_.MusicOpen(path); }
+bool SdlHost::MusicOpen(const std::string& path) {
+    // Anything but a regular file could block the open for ever: it stays silent instead.
+    if (!IsRegularFile(path)) return false;
+    return audio_.MusicOpen(path);
+}
 void SdlHost::MusicPlayFromStart() { audio_.MusicPlayFromStart(); }
 int SdlHost::MusicMode(std::string& mode) { return audio_.MusicMode(mode); }
-void SdlHost::WavePlay(const std::string& path, int16_t mode) { audio_.WavePlay(path, mode); }
+void SdlHost::WavePlay(const std::string& path, int16_t mode) {
+    // An effect that cannot be played still cuts off the one before.
+    audio_.WavePlay(IsRegularFile(path) ? path : std::string(), mode);
+}
 
 uint64_t SdlHost::ClockSeed() {
     return uint64_t(std::time(nullptr)) ^ (SDL_GetPerformanceCounter() << 1);

@@ -3,12 +3,12 @@
 // window timer, key polling, pictures, fonts, music and the input dialog.
 #include <SDL.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/sdl_audio.h"
+#include "platform/tap_latch.h"
 
 namespace M_Function {
 
@@ -63,7 +63,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SdlFont> font_;
     SdlAudio audio_;
-    std::array<bool, 256> latched_{};
+    TapLatch latched_;
     uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;

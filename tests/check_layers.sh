@@ -2,8 +2,9 @@
 # The layers include one way only: replay -> flow -> rules -> gfx, tables -> platform. A folder may
 # include its own headers and those of the layers below it, never one above, so nothing
 # in platform/ reaches into the game. The game code and the SDL-free platform files never
-# include an SDL header; only the SDL host (platform/sdl_*) and the synthesiser do. The
-# entry point (app/), tools, tests and benchmarks may include anything.
+# include an SDL header; only the SDL host (platform/sdl_*), the synthesiser and the face
+# choice (platform/font_choice, fontconfig only) do. The entry point (app/), tools, tests
+# and benchmarks may include anything.
 root=${1:?source dir}
 cd "$root" || exit 2
 
@@ -42,11 +43,11 @@ for layer in replay flow rules gfx tables platform; do
              --include='*.h' --include='*.cpp' --include='*.inc')
 done
 
-# SDL and FluidSynth headers: only in the SDL host and the synthesiser.
+# SDL, FluidSynth and fontconfig headers: only in the SDL host, the synthesiser and the face choice.
 while IFS= read -r hit; do
   file=${hit%%:*}
   case $file in
-    platform/sdl_*|platform/midi_synth.*) ;;
+    platform/sdl_*|platform/midi_synth.*|platform/font_choice.*) ;;
     *) complain "$hit: SDL or FluidSynth header outside the SDL host" ;;
   esac
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|fluidsynth|fontconfig)' \

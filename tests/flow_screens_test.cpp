@@ -232,12 +232,15 @@ TEST_F(Ending, SpaceHeldWhenTheCreditsEndMustBeReleasedAndPressedAgain) {
     EXPECT_GE(host.NowMs(), kTune + 9000 + kWipe);
 }
 
-TEST_F(Ending, ATapDuringTheTwoSecondsAfterTheCodeCountsOnlyAfterThem) {
+TEST_F(Ending, ATapDuringTheTwoSecondsAfterTheCodeIsForgottenAndTheNextOneLeaves) {
     PressSpaceAt(kTune + 500);
+    PressSpaceAt(kTune + 5000);
     ShowEnding();
     const auto code = CodeLines();
     ASSERT_EQ(code.size(), 1u);
-    EXPECT_EQ(host.NowMs(), code[0].t + 2000 + 50 + kWipe);
+    EXPECT_LT(code[0].t, kTune + 500);
+    EXPECT_GE(host.NowMs(), kTune + 5000 + kWipe);
+    EXPECT_LE(host.NowMs(), kTune + 5050 + kWipe);
 }
 
 }  // namespace

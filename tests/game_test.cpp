@@ -62,9 +62,11 @@ protected:
             }
             const bool ready = waitForCode ? last.rfind("SECRET CODE: ", 0) == 0 : last == " PUSH SPACE TO TITLE";
             if (ready && !endingLeft) {
+                // The code stays two seconds before a press counts; one made earlier is forgotten.
                 endingLeft = true;
-                h.ScheduleKey(h.NowMs(), VK_SPACE, true);
-                h.ScheduleKey(h.NowMs() + 60, VK_SPACE, false);
+                const double at = h.NowMs() + (waitForCode ? 2000 : 0);
+                h.ScheduleKey(at, VK_SPACE, true);
+                h.ScheduleKey(at + 60, VK_SPACE, false);
             }
         };
         EXPECT_TRUE(EndsProgram([] { Main(); }));

@@ -76,6 +76,23 @@ TEST_F(HostTest, AKeyTappedBetweenTwoPollsIsReportedOnce) {
     EXPECT_TRUE(KeyDown(VK_LEFT));
 }
 
+TEST_F(HostTest, ARememberedTapCountsOnlyForAPollWithinAboutOneFrame) {
+    // Tapped 10..20 ms after the start; the first poll comes this many ms after the start.
+    const std::pair<int, bool> cases[] = {{20, true}, {70, true}, {90, true}, {91, false},
+                                          {200, false}, {60000, false}};
+    for (auto [pollAt, counts] : cases) {
+        const double start = host.NowMs();
+        host.ScheduleKey(start + 10, VK_CONTROL, true);
+        host.ScheduleKey(start + 20, VK_CONTROL, false);
+        Wait(pollAt);
+        EXPECT_EQ(KeyDown(VK_CONTROL), counts) << "polled " << pollAt << " ms after the start";
+        EXPECT_FALSE(KeyDown(VK_CONTROL));
+    }
+    host.SetKey(VK_SHIFT, true);  // a held key stays held, however long ago it went down
+    Wait(60000);
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+}
+
 TEST_F(HostTest, TheProgramDirectoryEndsInExactlyOneSeparator) {
     const std::pair<const char*, const char*> cases[] = {
         {"/", "/"}, {"/opt/zandorax", "/opt/zandorax/"}, {"/my games/z", "/my games/z/"}};

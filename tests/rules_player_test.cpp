@@ -215,6 +215,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, PauseTest,
                                                      kTaps, 800}),
                          [](const auto& info) { return info.param.ctrlAtStart ? "Ctrl" : "Shift"; });
 
+TEST_F(RulesTest, ACtrlTappedLongBeforeAPauseLeavesItsTextOn) {
+    BareField();
+    host.SetKey(VK_CONTROL, true);
+    host.SetKey(VK_CONTROL, false);
+    for (int frame = 0; frame < 30; ++frame) RunFrame();  // Ctrl is not polled in play
+    Hold({VK_SHIFT});
+    host.ScheduleKey(host.NowMs() + 100, VK_SHIFT, false);
+    host.ScheduleKey(host.NowMs() + 200, VK_SHIFT, true);
+    host.ScheduleKey(host.NowMs() + 300, VK_SHIFT, false);
+    ReadPlayerInput();
+    size_t shown = 0;
+    for (const auto& t : host.texts) shown += t.text == "PAUSE";
+    EXPECT_EQ(shown, 1u);
+}
+
 TEST_F(RulesTest, FrameGoesOnAfterThePauseWithTheMoveAndShotSetBeforeIt) {
     BareField();
     Hold({VK_LEFT, VK_SPACE, VK_SHIFT});

@@ -83,15 +83,19 @@ TEST_F(TablesTest, GuardianGroupsShareNamesMusicAndBackdrops) {
     }
 }
 
-TEST_F(TablesTest, TheBackdropIsReadAgainAtEveryAreaStart) {
-    for (int area : {0, 0, 1, 12}) {
+TEST_F(TablesTest, EachBackdropIsReadOnceAndShownTheSameAtEveryAreaStart) {
+    std::vector<std::vector<uint32_t>> shown;
+    for (int area : {0, 0, 1, 12, 0}) {
         AreaNo = Int(area);
         LoadAreaParams();
+        shown.push_back(PicBG.pixels);
     }
     const auto loads = host.LogWith("picture ");
-    ASSERT_EQ(loads.size(), 4u);
+    ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[0].what, "picture bg01.jpg");
-    EXPECT_EQ(loads[3].what, "picture bg02.jpg");
+    EXPECT_EQ(loads[1].what, "picture bg02.jpg");
+    EXPECT_EQ(shown[4], shown[0]);
+    EXPECT_NE(shown[3], shown[0]);
 }
 
 TEST_F(TablesTest, AMissingBackdropEndsTheProgramNamingTheFile) {

@@ -2,10 +2,15 @@
 // request and key polling.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/surfaces.h"
@@ -99,13 +104,52 @@ bool FocusTestWindow() {
     return true;
 }
 
-TEST_F(SdlHostTest, AKeyTappedBetweenPollsIsSeenByTheNextPoll) {
+TEST_F(SdlHostTest, ATapIsSeenByAPollWithinAFrameForgottenLaterAndAHeldKeyStaysHeld) {
     ASSERT_TRUE(FocusTestWindow());
     KeyDown(VK_SPACE);  // clear any earlier press
     X11Driver::Run("xdotool key space");
-    Wait(100);  // the tap is over before the poll
+    Wait(30);  // the tap is over before the poll
     EXPECT_TRUE(KeyDown(VK_SPACE));
     EXPECT_FALSE(KeyDown(VK_SPACE));
+
+    KeyDown(VK_CONTROL);
+    X11Driver::Run("xdotool key ctrl");
+    Wait(300);
+    EXPECT_FALSE(KeyDown(VK_CONTROL));
+
+    X11Driver::Run("xdotool keydown shift");
+    Wait(300);
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    X11Driver::Run("xdotool keyup shift");
+    Wait(30);
+}
+
+// A FIFO in data/ answers at once instead of holding the game in its open. (After three
+// seconds a helper keeps opening the FIFO's other end, so a faulty host fails, not hangs.)
+TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
+    const std::string fifo = "/tmp/zandorax-host-test-" + std::to_string(getpid()) + ".fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::atomic<bool> done = false;
+    std::thread unblock([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        while (!done) {
+            const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    Image picture;
+    std::string error;
+    const auto t = Clock::now();
+    EXPECT_FALSE(host_->LoadPicture(fifo, picture, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(host_->MusicOpen(fifo));
+    host_->WavePlay(fifo, 1);
+    EXPECT_LT(MsSince(t), 1000);
+    done = true;
+    unblock.join();
+    std::remove(fifo.c_str());
 }
 
 // The release waits sleep until a key changes instead of polling every millisecond.

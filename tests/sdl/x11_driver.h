@@ -36,7 +36,23 @@ struct Child {
     pid_t pid = -1;
     std::string stderrPath;
 
-    bool Start(const std::vector<std::string>& argv, const std::string& errFile) {
+    // env: changes to this process's environment, "NAME=value" to set, "NAME" to unset.
+    bool Start(const std::vector<std::string>& argv, const std::string& errFile,
+               const std::vector<std::string>& env = {}) {
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            const std::string name = var.substr(0, var.find('='));
+            bool changed = false;
+            for (const auto& c : env) changed = changed || c.substr(0, c.find('=')) == name;
+            if (!changed) vars.push_back(var);
+        }
+        for (const auto& c : env) {
+            if (c.find('=') != std::string::npos) vars.push_back(c);
+        }
+        std::vector<char*> envp;
+        for (auto& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
         stderrPath = errFile;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -44,7 +60,7 @@ struct Child {
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+        const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0;
     }
