@@ -38,6 +38,8 @@ public:
     virtual void AwaitKeyChange(int32_t ms, bool handleEvents) = 0;
     // Key poll: 0 when up and not pressed since the previous poll of this key.
     virtual int16_t KeyState(int vk) = 0;
+    // Whether the game window has the keyboard; keys read as up while it has not.
+    virtual bool HasFocus() { return true; }
 
     virtual void ShowWindow(const std::string& caption, int clientWidth, int clientHeight) = 0;
     // Shows this image in the window now; a repaint shows it again.

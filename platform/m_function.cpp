@@ -43,6 +43,8 @@ void UseInputSource(InputSource* source) { gSource = source; }
 
 int16_t GetAsyncKeyState(int vk) { return gSource ? gSource->KeyState(vk) : TheHost().KeyState(vk); }
 
+bool WindowHasFocus() { return TheHost().HasFocus(); }
+
 void Wait(int32_t ms) {
     // The test comes first: no time requested means no events handled.
     if (ms <= 0) return;

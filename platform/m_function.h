@@ -26,6 +26,8 @@ constexpr int VK_DOWN = 40;
 // Nonzero when the key is down now or went down since the previous poll of it.
 int16_t GetAsyncKeyState(int vk);
 inline bool KeyDown(int vk) { return GetAsyncKeyState(vk) != 0; }
+// False while another window has the keyboard: play pauses then.
+bool WindowHasFocus();
 
 // At least ms milliseconds pass while the window's events are handled; 0 or less returns
 // at once and handles nothing.

@@ -34,6 +34,8 @@ void ScriptedHost::ScheduleKey(double t, int vk, bool down) {
 
 void ScriptedHost::ScheduleClose(double t) { ScheduleKey(t, -1, true); }
 
+void ScriptedHost::ScheduleFocus(double t, bool focused) { ScheduleKey(t, -2, focused); }
+
 void ScriptedHost::SetKey(int vk, bool down) {
     if (down && !held_[vk]) latched_.Press(vk, now_);
     held_[vk] = down;
@@ -49,12 +51,19 @@ void ScriptedHost::ApplyScheduled(bool includeClose) {
     size_t i = 0;
     while (i < schedule_.size() && schedule_[i].t <= now_) {
         const Scheduled s = schedule_[i];
-        if (s.vk < 0) {
+        if (s.vk == -1) {
             if (!includeClose) {
                 ++i;
                 continue;
             }
             closePending_ = true;
+        } else if (s.vk == -2) {
+            focused_ = s.down;
+            // Keys held as the focus goes are let go: the window hears no more of them.
+            if (!focused_) {
+                held_.clear();
+                latched_.Clear();
+            }
         } else {
             SetKey(s.vk, s.down);
         }
@@ -109,8 +118,17 @@ void ScriptedHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
     }
 }
 
+bool ScriptedHost::HasFocus() {
+    ApplyScheduled(false);
+    return focused_;
+}
+
 int16_t ScriptedHost::KeyState(int vk) {
     ApplyScheduled(false);
+    if (!focused_) {
+        latched_.Take(vk, now_);
+        return 0;
+    }
     const bool held = held_[vk];
     const bool latched = latched_.Take(vk, now_);
     if (held) return int16_t(0x8000);

@@ -42,6 +42,8 @@ public:
     void ScheduleKey(double t, int vk, bool down);
     void SetKey(int vk, bool down);  // at once (a press also latches)
     void ScheduleClose(double t);
+    // Another window takes the keyboard (false) or gives it back (true) at time t.
+    void ScheduleFocus(double t, bool focused);
     void QueueAnswer(const std::string& answer);  // next InputBox answer
     void SetPieceLength(const std::string& fileName, double ms);  // by file name, default 60 s
     void SetMissingFile(const std::string& fileName);             // music or picture that fails to open
@@ -66,6 +68,7 @@ public:
     void PumpEvents() override;
     void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
+    bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
     std::string ProgramDir() override { return programDir_; }
@@ -91,7 +94,7 @@ protected:
 private:
     struct Scheduled {
         double t;
-        int vk;     // -1: window close
+        int vk;     // -1: window close, -2: focus (down: gained)
         bool down;
     };
     void Log(const std::string& what);
@@ -103,6 +106,7 @@ private:
     std::map<int, bool> held_;
     TapLatch latched_;
     bool closePending_ = false;
+    bool focused_ = true;
     std::vector<std::string> answers_;
     std::map<std::string, double> pieceLength_;
     std::set<std::string> missing_;

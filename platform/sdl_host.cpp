@@ -10,16 +10,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/data_file.h"
 #include "platform/m_function.h"
+#include "platform/pad_map.h"
+#include "platform/sdl_dialog.h"
 #include "platform/sdl_font.h"
 
 namespace M_Function {
 
 namespace {
 
+static_assert(int(PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(PadButton::Back) == SDL_CONTROLLER_BUTTON_BACK &&
+              int(PadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
+              int(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              kPadButtons == SDL_CONTROLLER_BUTTON_MAX - 6,
+              "the pad table follows SDL's button order");
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 2048;
 
@@ -72,6 +80,9 @@ void SdlHost::ShutDown() {
     started_ = false;
     SDL_DelEventWatch(&SdlHost::WatchKeys, this);
     audio_.Shutdown();
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    dialogWindow_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -109,17 +120,33 @@ void SdlHost::Start() {
     if (!font_->Init(error)) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
     audio_.Open();
+    // Pads are welcome, not needed. Those already plugged in arrive as "added" events too.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_AddEventWatch(&SdlHost::WatchKeys, this);
 }
 
-int SDLCALL SdlHost::WatchKeys(void* self, SDL_Event* e) {
+int SDLCALL SdlHost::WatchKeys(void* data, SDL_Event* e) {
     // Runs as events are gathered, so a tap between two polls is still seen by the next poll
     // (behaviour.md [key-latch]).
+    auto* self = static_cast<SdlHost*>(data);
     if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
         const int vk = VirtualKeyOf(e->key.keysym.scancode);
         auto& host = *static_cast<SdlHost*>(self);
         if (vk) ++host.keyChanges_;
         if (vk && e->type == SDL_KEYDOWN) host.latched_.Press(vk, host.NowMs());
+    } else if (e->type == SDL_CONTROLLERBUTTONDOWN && e->cbutton.button < kPadButtons) {
+        auto& host = *static_cast<SdlHost*>(self);
+        const int vk = PadKeyOf(PadButton(e->cbutton.button));
+        if (vk && host.focused_) host.latched_.Press(vk, host.NowMs());
+    } else if (e->type == SDL_WINDOWEVENT) {
+        auto& host = *static_cast<SdlHost*>(self);
+        if (host.window_ && e->window.windowID == SDL_GetWindowID(host.window_)) {
+            if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.focused_ = true;
+            if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                host.focused_ = false;
+                host.latched_.Clear();
+            }
+        }
     }
     return 1;
 }
@@ -128,16 +155,87 @@ double SdlHost::NowMs() {
     return double(SDL_GetPerformanceCounter() - perfStart_) * 1000.0 / double(perfFreq_);
 }
 
+bool SdlHost::HandlePadEvent(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+        }
+        return true;
+    }
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool SdlHost::PadHeld(int vk) {
+    for (SDL_GameController* pad : pads_) {
+        PadState state;
+        for (int b = 0; b < kPadButtons; ++b)
+            state.buttons[size_t(b)] = SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b)) != 0;
+        state.leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        state.leftY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+        if (PadHolds(state, vk)) return true;
+    }
+    return false;
+}
+
 void SdlHost::HandleEvent(const SDL_Event& e) {
+    if (HandlePadEvent(e)) return;
     if (e.type == SDL_QUIT) {
         RunUnload();
     } else if (e.type == SDL_WINDOWEVENT && window_ && e.window.windowID == SDL_GetWindowID(window_)) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             RunUnload();
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Repaint();
         }
+    } else if (e.type == SDL_KEYDOWN && window_ && e.key.windowID == SDL_GetWindowID(window_)) {
+        HandleWindowKey(e.key);
     }
+}
+
+bool SdlHost::HandleWindowKey(const SDL_KeyboardEvent& key) {
+    const bool altEnter = (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
+                          (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.repeat || !(altEnter || key.keysym.sym == SDLK_F11)) return false;
+    SetFullscreen(!Fullscreen());
+    return true;
+}
+
+bool SdlHost::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::SetFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zandorax: cannot switch fullscreen: %s\n", SDL_GetError());
+        return;
+    }
+    // On the whole screen the pointer only hides the picture (behaviour.md [fullscreen]).
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    Repaint();
+}
+
+int SdlHost::StartScale(int w, int h) const {
+    if (options_.scale > 0) return options_.scale;
+    // Room for a window frame and caption around the picture (behaviour.md [window-size]).
+    constexpr int kFrameWidth = 16, kFrameHeight = 64;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int scale = 1;
+    while (w * (scale + 1) + kFrameWidth <= usable.w && h * (scale + 1) + kFrameHeight <= usable.h &&
+           scale < kMaxScale)
+        ++scale;
+    return scale;
 }
 
 void SdlHost::PumpEvents() {
@@ -191,25 +289,47 @@ void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
     SDL_PeepEvents(held.data(), int(held.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+bool SdlHost::HasFocus() {
+    SDL_PumpEvents();
+    return focused_;
+}
+
 int16_t SdlHost::KeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;
     SDL_PumpEvents();
+    if (!focused_) return 0;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     const bool latched = latched_.Take(vk, NowMs());
-    if (Held(keys, vk)) return int16_t(-32768);
+    // Keyboard and gamepads count together.
+    if (Held(keys, vk) || PadHeld(vk)) return int16_t(-32768);
     return latched ? 1 : 0;
 }
 
 void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
     if (!window_) {
-        // Fixed single border: not resizable, so no maximise either.
-        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_HIDDEN);
+        // The picture is w x h; the window is a whole multiple of it and may be resized,
+        // never below one to one.
+        const int scale = StartScale(w, h);
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
+                                   h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(window_, w, h);
+        if (!icon_.pixels.empty()) {
+            if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height,
+                                                                       32, icon_.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+        // Crisp pixels: whole factors only, black bars for the rest.
         SDL_RenderSetLogicalSize(renderer_, w, h);
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
     }
@@ -220,6 +340,15 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
 }
 
 void SdlHost::Present(const Image& image) {
+    picture_ = image;  // the dialog draws over it; a repaint shows it again
+    if (dialogOver_) {
+        pictureNew_ = true;  // the dialog shows it, with itself on top
+        return;
+    }
+    Show(image);
+}
+
+void SdlHost::Show(const Image& image) {
     if (!renderer_) return;
     int w = 0, h = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
@@ -244,6 +373,17 @@ std::string SdlHost::ProgramDir() {
         SDL_free(base);
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // The build tree keeps data/ beside the program; an installed tree keeps it in
+    // share/zandorax/ beside bin/, found from here so the whole tree may move.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(dir) / "data", ec)) {
+        const fs::path installed = (fs::path(dir) / ZX_DATA_FROM_BIN).lexically_normal();
+        if (fs::is_directory(installed / "data", ec)) {
+            dir = installed.string();
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        }
+    }
     return dir;
 }
 

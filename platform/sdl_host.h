@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/host.h"
 #include "platform/sdl_audio.h"
 #include "platform/tap_latch.h"
@@ -13,12 +15,17 @@
 namespace M_Function {
 
 class SdlFont;
+class DialogWindow;
 
 class SdlHost : public Host {
 public:
     SdlHost();
     ~SdlHost() override;
 
+    // How the window starts (size, fullscreen); before ShowWindow.
+    void Configure(const Options& options) { options_ = options; }
+    // The window's icon, pixels 0xAARRGGBB; before ShowWindow.
+    void SetIcon(const Image& icon) { icon_ = icon; }
     // Starts SDL, the font and the sound; exits with a clear message when it cannot.
     void Start();
 
@@ -27,6 +34,7 @@ public:
     void PumpEvents() override;
     void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
+    bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
     std::string ProgramDir() override;
@@ -49,6 +57,10 @@ public:
     void HandleGameWindowEvent(const SDL_Event& e);
     void ServiceGameWindow();
     SdlFont& Font() { return *font_; }
+    bool Fullscreen() const;
+    void SetFullscreen(bool on);
+    // The whole factor the window starts with: asked for, or the largest that fits.
+    int StartScale(int pictureWidth, int pictureHeight) const;
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
@@ -56,14 +68,29 @@ private:
     void HandleEvent(const SDL_Event& e);
     // Shows the last presented image again.
     void Repaint();
+    // Shows an image now, without keeping it as the game's picture (the dialog over it).
+    void Show(const Image& image);
+    // Gamepads come and go with these events; true when e was one of them.
+    bool HandlePadEvent(const SDL_Event& e);
+    bool PadHeld(int vk);
+    // Alt+Enter and F11; true when the key was one of them.
+    bool HandleWindowKey(const SDL_KeyboardEvent& key);
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SdlFont> font_;
+    std::unique_ptr<DialogWindow> dialogWindow_;
+    std::vector<SDL_GameController*> pads_;
     SdlAudio audio_;
     TapLatch latched_;
+    Options options_;
+    Image picture_;             // the game's picture as last presented
+    Image icon_;
+    bool dialogOver_ = false;   // the area-select panel is drawn over it
+    bool pictureNew_ = false;   // presented while the panel was over it
+    bool focused_ = true;  // no news of the focus (no window manager): keys are ours
     uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
     Uint64 perfFreq_ = 1;
     Uint64 perfStart_ = 0;

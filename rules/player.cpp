@@ -44,7 +44,9 @@ void ReadPlayerInput() {
     if (KeyDown(M_Function::VK_RIGHT) && ActorX[0] < kFieldRight) ActorDX[0] = kShipStep;
     if (KeyDown(M_Function::VK_DOWN) && ActorY[0] < kFieldBottom) ActorDY[0] = kShipStep;
     if (KeyDown(M_Function::VK_SPACE)) FireShot();
-    if (KeyDown(M_Function::VK_SHIFT)) PauseGame();
+    // Play never runs on behind the player's back: without the keyboard it pauses as Shift
+    // would (behaviour.md [focus-pause]).
+    if (KeyDown(M_Function::VK_SHIFT) || !M_Function::WindowHasFocus()) PauseGame();
 }
 
 void CheckShotHits() {

@@ -246,3 +246,33 @@ TEST_F(RulesTest, FrameGoesOnAfterThePauseWithTheMoveAndShotSetBeforeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another window takes the keyboard during play: the next frame pauses with the text, keys
+// read as up until the window has it back, and play goes on only with a fresh Shift.
+TEST_F(RulesTest, LosingTheFocusPausesUntilShiftOnceItIsBack) {
+    BareField();
+    host.SetKey(VK_CONTROL, true);  // held as the focus goes: the window never hears it let go
+    host.ScheduleFocus(0, false);
+    host.ScheduleKey(100, VK_SHIFT, true);  // typed into the other window
+    host.ScheduleKey(150, VK_SHIFT, false);
+    host.ScheduleFocus(400, true);
+    host.ScheduleKey(600, VK_SHIFT, true);
+    host.ScheduleKey(700, VK_SHIFT, false);
+    ReadPlayerInput();
+    EXPECT_GE(host.NowMs(), 700);
+    EXPECT_LT(host.NowMs(), 700 + 70 + 1);
+    size_t pauses = 0;
+    for (const auto& t : host.texts) pauses += t.text == "PAUSE";
+    EXPECT_EQ(pauses, 1u);
+
+    // With the focus kept, a frame reads its keys and does not pause.
+    const double before = host.NowMs();
+    Hold({VK_LEFT});
+    ReadPlayerInput();
+    EXPECT_EQ(host.NowMs(), before);
+    EXPECT_EQ(ActorDX[0], -16);
+}
+
+}  // namespace

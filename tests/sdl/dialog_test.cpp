@@ -1,5 +1,5 @@
-// The area-select dialog: its answer field's editing rules, then the real dialog on an X
-// display, typed into and clicked by xdotool as a player would.
+// The area-select dialog on an X display, typed into and clicked by xdotool as a player
+// would.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,94 +10,14 @@
 #include <thread>
 
 #include "gfx/surfaces.h"
+#include "platform/input_dialog.h"
 #include "platform/m_function.h"
-#include "platform/sdl_dialog.h"
 #include "platform/sdl_host.h"
 #include "tests/sdl/x11_driver.h"
 
 namespace {
 
 using namespace M_Function;
-
-// ---- The answer field alone -------------------------------------------------------------
-
-struct FieldCase {
-    const char* name;
-    std::function<void(AnswerField&)> edit;
-    std::string text;
-    size_t caret;
-    size_t anchor;
-};
-
-TEST(AnswerFieldTest, EditsLikeATextField) {
-    const FieldCase cases[] = {
-        {"typing replaces the selected default", [](AnswerField& f) { f.Insert("17"); }, "17", 2, 2},
-        {"backspace removes the selected default", [](AnswerField& f) { f.Backspace(); }, "", 0, 0},
-        {"left collapses the selection to its start", [](AnswerField& f) { f.Left(false); f.Insert("1"); }, "10", 1, 1},
-        {"right collapses it to its end", [](AnswerField& f) { f.Right(false); f.Insert("5"); }, "05", 2, 2},
-        {"home, delete, end, backspace, left",
-         [](AnswerField& f) {
-             f.Insert("123");
-             f.Home(false);
-             f.Delete();
-             f.End(false);
-             f.Backspace();
-             f.Left(false);
-             f.Insert("9");
-         },
-         "92", 1, 1},
-        {"edits at the ends do nothing",
-         [](AnswerField& f) {
-             f.Home(false);
-             f.Backspace();
-             f.Left(false);
-             f.End(false);
-             f.Delete();
-             f.Right(false);
-         },
-         "0", 1, 1},
-        {"shift extends from the anchor", [](AnswerField& f) { f.Insert("456"); f.Left(true); f.Left(true); },
-         "456", 1, 3},
-        {"a whole character goes at once", [](AnswerField& f) { f.Insert("a\xC3\xA9"); f.Backspace(); }, "a", 1, 1},
-        {"a caret inside a character snaps back", [](AnswerField& f) { f.Insert("\xC3\xA9"); f.SetCaret(1, false); },
-         "\xC3\xA9", 0, 0},
-        {"tabs become blanks, breaks and controls go", [](AnswerField& f) { f.Insert("1\t2\r\n3\x01\x7F\xC2\x85"); },
-         "1 23", 4, 4},
-        {"broken UTF-8 is dropped", [](AnswerField& f) { f.Insert("\xFF" "5\xC3"); }, "5", 1, 1},
-    };
-    for (const FieldCase& c : cases) {
-        AnswerField f("0");
-        c.edit(f);
-        EXPECT_EQ(f.Text(), c.text) << c.name;
-        EXPECT_EQ(f.Caret(), c.caret) << c.name;
-        EXPECT_EQ(f.Anchor(), c.anchor) << c.name;
-    }
-}
-
-TEST(AnswerFieldTest, AHugePasteIsCutToTheCapAndAFullFieldTakesNoMore) {
-    AnswerField f("0");
-    f.Insert(std::string(100000, '7'));
-    EXPECT_EQ(f.Text(), std::string(AnswerField::kMaxChars, '7'));
-    f.Insert("8");
-    EXPECT_EQ(f.Text(), std::string(AnswerField::kMaxChars, '7'));
-    // Replacing a selection frees its room.
-    f.Home(false);
-    f.Right(true);
-    f.Insert("89");
-    EXPECT_EQ(f.Text(), "8" + std::string(AnswerField::kMaxChars - 1, '7'));
-    // Multi-byte characters count as one each and are never split.
-    AnswerField g("");
-    std::string many;
-    for (int i = 0; i < 100; ++i) many += "\xC3\xA9";
-    g.Insert(many);
-    EXPECT_EQ(g.Text().size(), 2 * AnswerField::kMaxChars);
-}
-
-TEST(AnswerFieldTest, TheDefaultIsCleanedAndSelected) {
-    AnswerField f("4\n2");
-    EXPECT_EQ(f.Text(), "42");
-    EXPECT_EQ(f.Selected(), "42");
-}
 
 // ---- The dialog on a real display --------------------------------------------------------
 

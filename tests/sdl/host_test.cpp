@@ -29,22 +29,6 @@ double MsSince(Clock::time_point t) {
 
 const std::string kCaption = "ZANDORAX Ver1.02";
 
-TEST(GameWindowTest, HasItsCaptionAFixedPlayfieldSizedClientAndClosesCleanly) {
-    X11Driver::Display x;
-    ASSERT_TRUE(x.ok()) << "no X display";
-    X11Driver::Child game;
-    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-window-test-" + std::to_string(getpid()) + ".err"));
-    const Window w = x.Find(kCaption, 10000);
-    ASSERT_NE(w, 0u) << "no window captioned " << kCaption << "; stderr: " << game.Stderr();
-    EXPECT_EQ(x.Name(w), kCaption);
-    EXPECT_EQ(x.ClientSize(w), std::make_pair(256, 384));
-    EXPECT_TRUE(x.FixedSize(w));
-    x.RequestClose(w);
-    const auto status = game.WaitExit(5000);
-    ASSERT_TRUE(status.has_value()) << "the game did not end on the close request";
-    EXPECT_EQ(*status, 0) << game.Stderr();
-}
-
 class SdlHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -88,6 +89,11 @@ struct Child {
 class Display {
 public:
     Display() : d_(XOpenDisplay(nullptr)) {
+        // A server busy with a client that just left may turn a new one away for a moment.
+        for (int tries = 0; !d_ && tries < 30; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            d_ = XOpenDisplay(nullptr);
+        }
         // Windows come and go while we look: a vanished one is no failure of ours.
         XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     }
@@ -119,13 +125,23 @@ public:
         XGetWindowAttributes(d_, w, &a);
         return {a.width, a.height};
     }
-    // Minimum and maximum size hints equal: the user cannot resize (or maximise) it.
-    bool FixedSize(Window w) {
+    // The size hints' minimum, and whether a maximum is set at all.
+    std::pair<int, int> MinSize(Window w, bool& hasMax) {
         XSizeHints hints{};
         long supplied = 0;
-        if (!XGetWMNormalHints(d_, w, &hints, &supplied)) return false;
-        return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
-               hints.min_height == hints.max_height;
+        hasMax = false;
+        if (!XGetWMNormalHints(d_, w, &hints, &supplied)) return {0, 0};
+        hasMax = (hints.flags & PMaxSize) != 0;
+        return (hints.flags & PMinSize) ? std::make_pair(hints.min_width, hints.min_height) : std::make_pair(0, 0);
+    }
+    // Waits until the window's client has this size; the last size seen either way.
+    std::pair<int, int> AwaitSize(Window w, std::pair<int, int> size, int timeoutMs) {
+        auto now = ClientSize(w);
+        for (int waited = 0; now != size && waited < timeoutMs; waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            now = ClientSize(w);
+        }
+        return now;
     }
     // What the window manager sends when the player clicks the close box.
     void RequestClose(Window w) {
@@ -137,6 +153,23 @@ public:
         e.xclient.data.l[0] = long(XInternAtom(d_, "WM_DELETE_WINDOW", False));
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(d_, w, False, NoEventMask, &e);
+        XFlush(d_);
+    }
+    std::pair<int, int> ScreenSize() { return ClientSize(DefaultRootWindow(d_)); }
+    // The window's pixels as 0xRRGGBB, row by row.
+    std::vector<uint32_t> Grab(Window w, int& width, int& height) {
+        std::tie(width, height) = ClientSize(w);
+        std::vector<uint32_t> out;
+        XImage* img = XGetImage(d_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!img) return out;
+        out.reserve(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) out.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFFu);
+        XDestroyImage(img);
+        return out;
+    }
+    void Resize(Window w, int width, int height) {
+        XMoveResizeWindow(d_, w, 0, 0, unsigned(width), unsigned(height));  // all of it on the screen
         XFlush(d_);
     }
     void Focus(Window w) {
