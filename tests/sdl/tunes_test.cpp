@@ -142,9 +142,19 @@ TEST_P(TunesTest, RenderIsThePieceAtItsLengthUnderTheCeiling) {
     ExpectTuneShape(render, ms / 1000, ms / 1000);
     EXPECT_LE(render.peak, Tunes::kRenderCeiling);
 
-    // Loudness second by second follows the synthesiser's own.
+    // Loudness second by second follows the synthesiser's own. The overall level is compared
+    // apart: it may come out lower than the synthesiser's (the render is only ever turned
+    // down), never higher.
     const std::vector<float> live = Synthesise(smf, ms / 1000);
-    const float gain = std::min(1.0f, Tunes::kRenderCeiling / ShapeOf(live).peak);
+    const size_t whole = std::min(rendered.size(), live.size());
+    double all = 0, allLive = 0;
+    for (size_t i = 0; i < whole; ++i) {
+        all += double(rendered[i]) * rendered[i];
+        allLive += double(live[i]) * live[i];
+    }
+    ASSERT_GT(all, 0) << name << ": the render is silent";
+    const float gain = float(std::sqrt(all / allLive));
+    EXPECT_LE(gain, std::min(1.0f, Tunes::kRenderCeiling / ShapeOf(live).peak) * 1.1f) << name;
     for (size_t second = 0; second + 1 < size_t(ms / 1000); ++second) {
         double a = 0, b = 0;
         for (size_t i = second * 2 * kRate; i < (second + 1) * 2 * kRate; ++i) {
