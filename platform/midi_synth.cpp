@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
 #include <thread>
 
 #include "platform/midi_length.h"
@@ -20,6 +21,15 @@ void SilenceFluidLog() {
         return true;
     }();
     (void)silenced;
+}
+
+// FluidSynth sets up its shared tables (the default modulators among them) inside the
+// first new_fluid_synth of a process, unguarded: a synthesiser made at the same time on
+// another thread may copy them half set and play wrong levels or noise for its whole life.
+// Making them one at a time lets the first finish before the next begins.
+std::mutex& CreationLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 // The level our tunes are written for with their soundfont.
@@ -66,6 +76,7 @@ bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts
     Impl& m = *impl_;
     SilenceFluidLog();
     m.sampleRate = sampleRate;
+    std::lock_guard<std::mutex> creating(CreationLock());
     m.settings = new_fluid_settings();
     if (!m.settings) return false;
     fluid_settings_setnum(m.settings, "synth.sample-rate", sampleRate);

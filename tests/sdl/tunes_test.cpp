@@ -142,26 +142,29 @@ TEST_P(TunesTest, RenderIsThePieceAtItsLengthUnderTheCeiling) {
     ExpectTuneShape(render, ms / 1000, ms / 1000);
     EXPECT_LE(render.peak, Tunes::kRenderCeiling);
 
-    // Loudness second by second follows the synthesiser's own. The overall level is compared
-    // apart: it may come out lower than the synthesiser's (the render is only ever turned
-    // down), never higher.
+    // The synthesiser's own sound at its own level, lowered only as far as the ceiling asks
+    // (a shade further where coding lifts a peak past it), and second by second the same.
     const std::vector<float> live = Synthesise(smf, ms / 1000);
     const size_t whole = std::min(rendered.size(), live.size());
     double all = 0, allLive = 0;
+    float livePeak = 0;
     for (size_t i = 0; i < whole; ++i) {
         all += double(rendered[i]) * rendered[i];
         allLive += double(live[i]) * live[i];
+        livePeak = std::max(livePeak, std::abs(live[i]));
     }
     ASSERT_GT(all, 0) << name << ": the render is silent";
     const float gain = float(std::sqrt(all / allLive));
-    EXPECT_LE(gain, std::min(1.0f, Tunes::kRenderCeiling / ShapeOf(live).peak) * 1.1f) << name;
+    const float expected = std::min(1.0f, Tunes::kRenderCeiling / livePeak);
+    EXPECT_LE(gain, expected * 1.01f) << name;
+    EXPECT_GE(gain, expected * 0.96f) << name;
     for (size_t second = 0; second + 1 < size_t(ms / 1000); ++second) {
         double a = 0, b = 0;
         for (size_t i = second * 2 * kRate; i < (second + 1) * 2 * kRate; ++i) {
             a += double(rendered[i]) * rendered[i];
             b += double(live[i] * gain) * (live[i] * gain);
         }
-        EXPECT_NEAR(std::sqrt(a / b), 1.0, 0.1) << name << " at " << second << " s";
+        EXPECT_NEAR(std::sqrt(a / b), 1.0, 0.03) << name << " at " << second << " s";
     }
 }
 
