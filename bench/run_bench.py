@@ -2,8 +2,10 @@
 """What the game costs, side by side with the floor (a bare SDL program of ours that
 presents a still picture and mixes silence), in one run: processor time of the process
 and of its audio thread on the title, in play with music, paused, and with a key held at
-the game-over prompt; peak memory; start to the first frame. Several rounds; min / median
-/ max of each, and the ratio of each median to the floor's.
+the game-over prompt; peak memory; start to the first frame. The game plays its tunes'
+renders; a second set of rounds plays them live through a soundfont named in
+SDL_SOUNDFONTS (FluidR3 when fluid-soundfont-gm is installed, else TimGM6mb). Several
+rounds; min / median / max of each, and the ratio of each median to the floor's.
 
 usage: run_bench.py BUILD_DIR [ROUNDS]   (needs DISPLAY, xdotool; see scripts/bench)
 """
@@ -21,10 +23,15 @@ ENV = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null")
 ENV.pop("SDL_SOUNDFONTS", None)
 
 
-def start(caption, program):
+FLUID_R3 = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+TIM = "/usr/share/sounds/sf2/TimGM6mb.sf2"
+LIVE_FONT = FLUID_R3 if os.path.isfile(FLUID_R3) else TIM
+
+
+def start(caption, program, env=ENV):
     """Starts the program; its pid and the ms to its first non-black frame."""
     out = subprocess.run([os.path.join(BUILD, "bench", "zandorax-first-frame"), caption, program],
-                         env=ENV, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+                         env=env, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
     return int(out[0]), float(out[1])
 
 
@@ -90,8 +97,8 @@ def focus(caption):
                    check=True, capture_output=True)
 
 
-def game_round():
-    pid, first = start(CAPTION, os.path.join(BUILD, "zandorax"))
+def game_round(env=ENV):
+    pid, first = start(CAPTION, os.path.join(BUILD, "zandorax"), env)
     try:
         focus(CAPTION)
         r = {"start to first frame, ms": first}
@@ -138,11 +145,13 @@ def spread(values):
 
 
 def main():
-    games, floors = [], []
+    games, floors, lives = [], [], []
+    live_env = dict(ENV, SDL_SOUNDFONTS=LIVE_FONT)
     for n in range(ROUNDS):
-        # Alternating, so that a busy spell of the machine falls on both.
+        # Alternating, so that a busy spell of the machine falls on all of them.
         floors.append(floor_round())
         games.append(game_round())
+        lives.append(game_round(live_env))
         print(f"round {n + 1} of {ROUNDS} done", file=sys.stderr)
 
     floor_cpu = [f["still"][0] for f in floors]
@@ -160,6 +169,15 @@ def main():
         got = [g[figure] for g in games]
         base = [f[figure] for f in floors]
         print(f"{figure:34} {spread(got):>24} {spread(base):>24} {statistics.median(got) / statistics.median(base):6.2f}")
+
+    print(f"\nlive synthesis: SDL_SOUNDFONTS={LIVE_FONT}"
+          f" (fluid-soundfont-gm {'installed' if os.path.isfile(FLUID_R3) else 'not installed'})")
+    for figure, i in (("playing with music", 0), ("playing with music", 1), ("peak memory, MB", None)):
+        got = [g[figure] if i is None else g[figure][i] for g in lives]
+        base = [f[figure] for f in floors] if i is None else (floor_cpu if i == 0 else floor_audio)
+        label = figure if i is None else figure + (", process % of a core" if i == 0 else ", audio thread %")
+        ratio = statistics.median(got) / statistics.median(base) if statistics.median(base) > 0 else float("nan")
+        print(f"{'live, ' + label:34} {spread(got):>24} {spread(base):>24} {ratio:6.2f}")
 
 
 if __name__ == "__main__":

@@ -58,6 +58,7 @@ struct MidiSynth::Impl {
     std::vector<int> fonts;  // ids of the loaded soundfonts, written by the loader too
     std::vector<std::pair<int, int>> pinned;
     int sampleRate = 44100;
+    int interpolation = 4;
     int64_t quietFrames = 0;
 
     void Unpin() {
@@ -71,7 +72,7 @@ struct MidiSynth::Impl {
 MidiSynth::MidiSynth() : impl_(std::make_unique<Impl>()) {}
 MidiSynth::~MidiSynth() { Shutdown(); }
 
-bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts) {
+bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts, const SynthQuality& quality) {
     Shutdown();
     Impl& m = *impl_;
     SilenceFluidLog();
@@ -85,9 +86,12 @@ bool MidiSynth::Start(int sampleRate, const std::vector<std::string>& soundFonts
     // A large General MIDI soundfont holds well over 100 MB of samples of which a piece
     // uses a few instruments: read only those (Prepare), not the whole file.
     fluid_settings_setint(m.settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(m.settings, "synth.reverb.active", quality.reverb);
+    fluid_settings_setint(m.settings, "synth.chorus.active", quality.chorus);
     m.synth = new_fluid_synth(m.settings);
     if (!m.synth) return false;
     fluid_synth_set_gain(m.synth, kGain);
+    m.interpolation = quality.interpolation;
     m.loader = std::thread([&m, soundFonts] {
         for (const std::string& path : soundFonts) {
             const int id = fluid_synth_sfload(m.synth, path.c_str(), 1);
@@ -148,6 +152,8 @@ bool MidiSynth::Play(const std::vector<uint8_t>& smf) {
     Stop();
     // A fresh start: instruments, controllers and any ringing notes of the last piece go.
     fluid_synth_system_reset(m.synth);
+    // The reset gives every channel FluidSynth's default interpolation again.
+    fluid_synth_set_interp_method(m.synth, -1, m.interpolation);
     m.player = new_fluid_player(m.synth);
     if (!m.player) return false;
     if (fluid_player_add_mem(m.player, smf.data(), smf.size()) != FLUID_OK ||

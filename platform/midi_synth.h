@@ -19,6 +19,14 @@ inline constexpr const char* kTunesSoundFont = "/usr/share/sounds/sf2/TimGM6mb.s
 // has "x/bgm1.ogg". Empty when the path does not end in ".mid" (in any letter case).
 std::string RenderPathOf(const std::string& midiPath);
 
+// How the synthesiser trades processor time for sound. The defaults are what the game uses,
+// chosen with bench/synth_settings.cpp (see bench/README.md).
+struct SynthQuality {
+    int interpolation = 4;  // FluidSynth's method: 0 none, 1 linear, 4 fourth order, 7 seventh
+    bool reverb = true;
+    bool chorus = true;
+};
+
 class MidiSynth {
 public:
     MidiSynth();
@@ -29,7 +37,7 @@ public:
     // Starts loading the soundfonts for this sample rate, in the background. Only the
     // soundfonts' directories are read; a preset's samples are read when a piece needs
     // them (see Prepare). False when the synthesiser cannot be set up; it stays silent.
-    bool Start(int sampleRate, const std::vector<std::string>& soundFonts);
+    bool Start(int sampleRate, const std::vector<std::string>& soundFonts, const SynthQuality& quality = {});
     // Waits for the loading to end. True when at least one soundfont loaded. Never call it
     // while holding the lock that serialises the calls below: the loader takes a while.
     bool WaitReady();

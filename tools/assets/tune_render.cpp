@@ -15,17 +15,16 @@
 namespace Tunes {
 namespace {
 
-constexpr float kQuality = 0.4f;        // about 128 kbit/s: transparent for these tunes
 constexpr int kSerialNumber = 0x5A4E;   // fixed, so that a render is the same every build
 constexpr double kFadeOutMs = 20;       // the cut at the end comes without a click
 
 void Append(std::vector<uint8_t>& out, const unsigned char* p, long n) { out.insert(out.end(), p, p + n); }
 
-bool Encode(const std::vector<float>& stereo, float scale, std::vector<uint8_t>& ogg) {
+bool Encode(const std::vector<float>& stereo, float quality, float scale, std::vector<uint8_t>& ogg) {
     ogg.clear();
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, kRenderRate, kQuality) != 0) {
+    if (vorbis_encode_init_vbr(&info, 2, kRenderRate, quality) != 0) {
         vorbis_info_clear(&info);
         return false;
     }
@@ -135,8 +134,8 @@ bool DecodeOgg(const std::vector<uint8_t>& ogg, std::vector<float>& stereo, int&
     return isStereo && !stereo.empty();
 }
 
-bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
-                std::vector<uint8_t>& ogg) {
+bool SynthesiseTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
+                    std::vector<float>& stereo) {
     // A synthesiser of its own: no reverb or setting of another tune carries over.
     M_Function::MidiSynth synth;
     if (!synth.Start(kRenderRate, {soundFont}) || !synth.WaitReady()) {
@@ -150,7 +149,7 @@ bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::str
     }
     // Exactly the piece's length: the game judges the end by it and cuts what still sounds.
     const size_t frames = size_t(std::llround(msLength * kRenderRate / 1000.0));
-    std::vector<float> stereo(2 * frames);
+    stereo.assign(2 * frames, 0.0f);
     constexpr size_t kBlock = 512;
     for (size_t at = 0; at < frames; at += kBlock) {
         synth.Render(stereo.data() + 2 * at, int(std::min(kBlock, frames - at)));
@@ -161,7 +160,10 @@ bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::str
         stereo[2 * (frames - 1 - i)] *= gain;
         stereo[2 * (frames - 1 - i) + 1] *= gain;
     }
+    return true;
+}
 
+bool EncodeTune(const std::vector<float>& stereo, float quality, std::vector<uint8_t>& ogg) {
     // Lower a render that would pass the ceiling; never raise one, so the tunes keep the
     // levels they were written with. Lossy coding moves peaks a little: measure the
     // decoded result and lower again until it fits.
@@ -170,7 +172,7 @@ bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::str
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::vector<float> decoded;
         int rate = 0;
-        if (!Encode(stereo, scale, ogg) || !DecodeOgg(ogg, decoded, rate)) {
+        if (!Encode(stereo, quality, scale, ogg) || !DecodeOgg(ogg, decoded, rate)) {
             std::fprintf(stderr, "zandorax-assets: the Ogg Vorbis encoder failed\n");
             return false;
         }
@@ -180,6 +182,12 @@ bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::str
     }
     std::fprintf(stderr, "zandorax-assets: a render keeps passing its ceiling\n");
     return false;
+}
+
+bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
+                std::vector<uint8_t>& ogg) {
+    std::vector<float> stereo;
+    return SynthesiseTune(smf, msLength, soundFont, stereo) && EncodeTune(stereo, kRenderQuality, ogg);
 }
 
 }  // namespace Tunes

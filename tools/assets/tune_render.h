@@ -13,8 +13,23 @@ constexpr int kRenderRate = 44100;
 // it, a tune never clips, and the effects still fit on top of it.
 constexpr float kRenderCeiling = 0.8f;
 
-// Renders smf (its length as the game judges it: msLength) to Ogg Vorbis bytes. False
-// after a message on stderr. The same input gives the same bytes.
+// The Vorbis quality the tunes ship at (libvorbis's scale, -0.1 to 1), chosen with
+// bench/render_quality.cpp (figures in bench/README.md): below it whole bands of the
+// synthesiser's sound drop out; above it the data folder outgrows the web page's 6 MB.
+constexpr float kRenderQuality = 0.2f;
+
+// The piece smf (its length as the game judges it: msLength) through the game's
+// synthesiser with soundFont: interleaved stereo at kRenderRate, exactly that long, ending
+// in a short fade. False after a message on stderr.
+bool SynthesiseTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
+                    std::vector<float>& stereo);
+
+// Encodes stereo at quality to Ogg Vorbis bytes, lowered where needed so that no decoded
+// sample passes kRenderCeiling (never raised). False after a message on stderr. The same
+// input gives the same bytes.
+bool EncodeTune(const std::vector<float>& stereo, float quality, std::vector<uint8_t>& ogg);
+
+// Both: the render the game plays.
 bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
                 std::vector<uint8_t>& ogg);
 
