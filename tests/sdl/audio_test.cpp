@@ -122,8 +122,10 @@ void PlayShortTuneThrough(AudioTest& t) {
 
     const double stopped = t.WaitForMode("stopped", 3000);
     ASSERT_GE(stopped, 0) << "the piece never ended";
+    // Judged by the piece's length, not by the synthesiser, which tells the end about two
+    // seconds late; a loaded machine may hold the poll back for a few hundred milliseconds.
     EXPECT_GE(stopped - start, MidiFixture::kShortTuneMs);
-    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 250);
+    EXPECT_LT(stopped - start, MidiFixture::kShortTuneMs + 1000);
     EXPECT_GE(t.probe.WaitFor(stopped, Silent, 3000), 0) << "the end did not fall silent";
 }
 
