@@ -348,14 +348,22 @@ void SdlHost::Present(const Image& image) {
     Show(image);
 }
 
-void SdlHost::Show(const Image& image) {
+void SdlHost::Show(const Image& image, bool again) {
     if (!renderer_) return;
     int w = 0, h = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
     // The texture has the window's client size; another size is not ours to show.
-    if (image.width == w && image.height == h) {
-        SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    if (image.width != w || image.height != h) return;
+    // The game redraws whole frames that often come out the same (a pause, a still screen
+    // between waits); sending those again would cost a scaled copy of the whole window.
+    if (image.width == shown_.width && image.height == shown_.height && image.pixels == shown_.pixels) {
+        if (again) Repaint();
+        return;
     }
+    SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    shown_.width = image.width;
+    shown_.height = image.height;
+    shown_.pixels = image.pixels;
     Repaint();
 }
 
@@ -364,6 +372,7 @@ void SdlHost::Repaint() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    ++presents_;
 }
 
 std::string SdlHost::ProgramDir() {

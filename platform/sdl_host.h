@@ -61,6 +61,9 @@ public:
     void SetFullscreen(bool on);
     // The whole factor the window starts with: asked for, or the largest that fits.
     int StartScale(int pictureWidth, int pictureHeight) const;
+    // How many times the window has been sent a picture: a picture it already shows is not
+    // sent again, while an exposure, a new size or fullscreen always sends it again.
+    uint64_t Presents() const { return presents_; }
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
@@ -68,8 +71,9 @@ private:
     void HandleEvent(const SDL_Event& e);
     // Shows the last presented image again.
     void Repaint();
-    // Shows an image now, without keeping it as the game's picture (the dialog over it).
-    void Show(const Image& image);
+    // Shows an image now, without keeping it as the game's picture (the dialog over it);
+    // again: even when the window already shows it (after an exposure).
+    void Show(const Image& image, bool again = false);
     // Gamepads come and go with these events; true when e was one of them.
     bool HandlePadEvent(const SDL_Event& e);
     bool PadHeld(int vk);
@@ -87,6 +91,8 @@ private:
     TapLatch latched_;
     Options options_;
     Image picture_;             // the game's picture as last presented
+    Image shown_;               // what the window shows: the picture, or the panel over it
+    uint64_t presents_ = 0;
     Image icon_;
     bool dialogOver_ = false;   // the area-select panel is drawn over it
     bool pictureNew_ = false;   // presented while the panel was over it
