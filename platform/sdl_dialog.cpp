@@ -158,7 +158,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     auto show = [&] {
         if (over) {
             dialog.DrawOver(picture_, picture);  // the game's picture stays untouched underneath
-            Show(picture, exposed);
+            Show(picture);
         } else {
             dialog.Draw(picture, 0, 0);
             dialogWindow_->Present(picture);

@@ -97,7 +97,8 @@ void SdlHost::ShutDown() {
 void SdlHost::Start() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // One small window needs no graphics card: drawing in software keeps the OpenGL stack
-    // (tens of megabytes) out of the process and starts faster. A user may still choose.
+    // (tens of megabytes) out of the process, starts faster, and measured cheapest while
+    // playing at every scale (bench/cpu_play.sh). A user may still choose (SDL_RENDER_DRIVER).
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
@@ -340,30 +341,28 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
 }
 
 void SdlHost::Present(const Image& image) {
+    // The game redraws whole frames that often come out the same (a still screen, a frame
+    // where nothing moved); sending those again would cost a scaled copy of the whole window.
+    if (pictureShown_ && image.width == picture_.width && image.height == picture_.height &&
+        image.pixels == picture_.pixels)
+        return;
     picture_ = image;  // the dialog draws over it; a repaint shows it again
     if (dialogOver_) {
         pictureNew_ = true;  // the dialog shows it, with itself on top
         return;
     }
-    Show(image);
+    Show(picture_);
 }
 
-void SdlHost::Show(const Image& image, bool again) {
+void SdlHost::Show(const Image& image) {
     if (!renderer_) return;
     int w = 0, h = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
     // The texture has the window's client size; another size is not ours to show.
+    pictureShown_ = false;
     if (image.width != w || image.height != h) return;
-    // The game redraws whole frames that often come out the same (a pause, a still screen
-    // between waits); sending those again would cost a scaled copy of the whole window.
-    if (image.width == shown_.width && image.height == shown_.height && image.pixels == shown_.pixels) {
-        if (again) Repaint();
-        return;
-    }
     SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
-    shown_.width = image.width;
-    shown_.height = image.height;
-    shown_.pixels = image.pixels;
+    pictureShown_ = &image == &picture_;
     Repaint();
 }
 

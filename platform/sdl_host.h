@@ -71,9 +71,8 @@ private:
     void HandleEvent(const SDL_Event& e);
     // Shows the last presented image again.
     void Repaint();
-    // Shows an image now, without keeping it as the game's picture (the dialog over it);
-    // again: even when the window already shows it (after an exposure).
-    void Show(const Image& image, bool again = false);
+    // Shows an image now: the game's picture, or the dialog drawn over it.
+    void Show(const Image& image);
     // Gamepads come and go with these events; true when e was one of them.
     bool HandlePadEvent(const SDL_Event& e);
     bool PadHeld(int vk);
@@ -91,7 +90,7 @@ private:
     TapLatch latched_;
     Options options_;
     Image picture_;             // the game's picture as last presented
-    Image shown_;               // what the window shows: the picture, or the panel over it
+    bool pictureShown_ = false; // the window shows picture_ as it is, nothing over it
     uint64_t presents_ = 0;
     Image icon_;
     bool dialogOver_ = false;   // the area-select panel is drawn over it
