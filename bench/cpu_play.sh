@@ -3,20 +3,23 @@
 # builds side by side, with the floor (bench/floor.cpp: a bare SDL program that presents a
 # still picture 14 times a second) measured in the same rounds as the reference. Runs on a
 # private 1920 x 1080 Xvfb with openbox (tests/with_wm.sh), the sound on SDL's dummy driver.
-# Each measurement starts the game, opens the area select (Shift+Left), starts area 1,
-# holds Space so the ship fires and areas go by, and reads the process's user+system time
-# over SECONDS. Within a round every build and mode is measured one after the other, so a
-# busy spell of the machine falls on all of them alike.
+# The play is the same every time: the game replays tests/replays/areas.zxr (a bot's game
+# through the first areas) in its window at normal speed; after the title and the story
+# (SKIP seconds) the time the process spends on a processor is read over SECONDS of fights,
+# area intros and clears. Within a round every build and mode is measured one after the
+# other, so a busy spell of the machine falls on all of them alike.
 #
 # Usage: bench/cpu_play.sh [-r ROUNDS] [-s SECONDS] [-m "1x 2x fullscreen"] LABEL=BUILD_DIR[@RENDERER]...
 #   RENDERER sets SDL_RENDER_DRIVER for that entry (software, opengl, opengles2...).
 #   The floor program comes from the first entry's build (target zandorax-floor).
-#   ZX_XVFB_DISPLAY=N puts the private X server on :N; ZX_BENCH_SHOTS=DIR keeps screenshots.
+#   ZX_XVFB_DISPLAY=N puts the private X server on :N; ZX_BENCH_SHOTS=DIR keeps a screenshot
+#   from the end of each measurement.
 # Example: bench/cpu_play.sh -r 5 before=/tmp/ref/build after=build-release
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${ZX_WINDOW_MANAGER:-}" ]; then exec "$here/../tests/with_wm.sh" "$0" "$@"; fi
-rounds=3 seconds=15 modes="1x 2x fullscreen"
+rounds=3 seconds=30 skip=17 modes="1x 2x fullscreen"
+replay=$here/../tests/replays/areas.zxr
 while getopts "r:s:m:" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
@@ -38,15 +41,15 @@ done
 floor=$(dirname "${games[0]}")/bench/zandorax-floor
 [ -x "$floor" ] || { echo "no floor program at $floor (build the target zandorax-floor)" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
-hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds on a processor, all the process's threads together (none ends during play).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }
 # Percent of one core the process spends over SECONDS, from now.
 cpu_over() {
   local t0 c0 t1 c1
-  t0=$(date +%s.%N); c0=$(cpu_ticks "$1")
+  t0=$(date +%s%N); c0=$(cpu_ns "$1")
   sleep "$seconds"
-  t1=$(date +%s.%N); c1=$(cpu_ticks "$1")
-  echo "scale=3; 100 * ($c1 - $c0) / $hz / ($t1 - $t0)" | bc
+  t1=$(date +%s%N); c1=$(cpu_ns "$1")
+  echo "scale=3; 100 * ($c1 - $c0) / ($t1 - $t0)" | bc
 }
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 # The first visible window with this name; xdotool may trip over windows that vanish as it looks.
@@ -75,27 +78,19 @@ measure() {  # label, renderer, game, mode
     2x) args=(--scale 2) ;;
     fullscreen) args=(--fullscreen) ;;
   esac
+  args+=(--replay "$replay")
   if [ -n "$renderer" ]; then
     SDL_RENDER_DRIVER=$renderer "$game" "${args[@]}" 2>/dev/null &
   else
     "$game" "${args[@]}" 2>/dev/null &
   fi
-  local pid=$! win
-  win=$(find_window '^ZANDORAX Ver1\.02$')
-  sleep 1
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  xdotool keydown shift keydown Left; sleep 0.3; xdotool keyup Left keyup shift
-  [ "$mode" = fullscreen ] || find_window '^AREA SELECT$' >/dev/null || true
-  sleep 0.3
-  xdotool key ctrl+a type 1; xdotool key Return   # in fullscreen the panel is in the game window
-  sleep 5                                          # the reveal and READY GO
-  xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool keydown space
-  local percent
+  local pid=$! percent
+  find_window '^ZANDORAX Ver1\.02$' >/dev/null
+  sleep "$skip"
   percent=$(cpu_over "$pid")
-  # ZX_BENCH_SHOTS=DIR keeps a picture of the screen at the end of each measurement.
   [ -z "${ZX_BENCH_SHOTS:-}" ] || import -window root "$ZX_BENCH_SHOTS/$label-$mode-$round.png"
-  xdotool keyup space
+  # A replay that ended early (another game's rules) measured something else.
+  kill -0 "$pid" 2>/dev/null || { echo "$label $mode: the replay ended before the measurement did" >&2; exit 1; }
   stop "$pid"
   echo "$label $mode $percent"
 }

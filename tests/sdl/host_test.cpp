@@ -219,7 +219,7 @@ TEST_F(SdlHostTest, AnUnchangedPictureIsNotSentAgainButExposureAndResizeRepaintI
     struct Case {
         const char* what;
         int width, height;
-    } const cases[] = {{"covered", 0, 0}, {"resized", 600, 800}, {"resized", 256, 384}};
+    } const cases[] = {{"covered", 0, 0}, {"resized", 520, 768}, {"resized", 300, 400}};  // within 1024 x 768
     for (const Case& c : cases) {
         const uint64_t before = host_->Presents();
         if (c.width) {
