@@ -18,6 +18,7 @@
 #include "platform/pad_map.h"
 #include "platform/sdl_dialog.h"
 #include "platform/sdl_font.h"
+#include "platform/sdl_picture.h"
 
 namespace M_Function {
 
@@ -399,29 +400,7 @@ bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& erro
                 " pixels; at most " + std::to_string(kMaxPictureSide) + " on either side)";
         return false;
     }
-    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
-    if (!loaded) {
-        error = IMG_GetError();
-        return false;
-    }
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.width = rgb->w;
-    out.height = rgb->h;
-    out.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
-    SDL_LockSurface(rgb);
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < rgb->w; ++x) out.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFFu;
-    }
-    SDL_UnlockSurface(rgb);
-    SDL_FreeSurface(rgb);
-    return true;
+    return DecodePicture(bytes, out, error);
 }
 
 bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {

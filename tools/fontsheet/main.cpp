@@ -2,9 +2,6 @@
 // it prints them, exactly as the game rasterises them, once per face, for choosing and
 // reviewing the game's face. Without faces named: every candidate this machine has.
 // Writes OUTDIR/<family>.png, three times enlarged, light text on the game's dark ground.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +10,7 @@
 #include "gfx/surface.h"
 #include "platform/font_choice.h"
 #include "platform/sdl_font.h"
+#include "platform/sdl_picture.h"
 
 namespace {
 
@@ -54,18 +52,6 @@ std::vector<Sample> Samples() {
     return s;
 }
 
-bool Save(const Surface& s, const fs::path& path) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.width * kZoom, s.height * kZoom, 32, SDL_PIXELFORMAT_RGB888);
-    if (!out) return false;
-    for (int y = 0; y < out->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
-        for (int x = 0; x < out->w; ++x) row[x] = s.Pixel(x / kZoom, y / kZoom);
-    }
-    const bool ok = IMG_SavePNG(out, path.string().c_str()) == 0;
-    SDL_FreeSurface(out);
-    return ok;
-}
-
 bool Render(const M_Function::FaceChoice& face, const fs::path& out) {
     M_Function::SdlFont font;
     std::string error;
@@ -93,8 +79,8 @@ bool Render(const M_Function::FaceChoice& face, const fs::path& out) {
         }
         y += m.lineHeight;
     }
-    if (!Save(sheet, out)) {
-        std::fprintf(stderr, "zandorax-fontsheet: cannot write %s\n", out.string().c_str());
+    if (!M_Function::WritePng(sheet, kZoom, out.string(), error)) {
+        std::fprintf(stderr, "zandorax-fontsheet: cannot write %s: %s\n", out.string().c_str(), error.c_str());
         return false;
     }
     std::printf("%s\t%s%s\t%s\n", out.string().c_str(), face.family.c_str(), face.synthBold ? " (emboldened)" : "",

@@ -10,6 +10,7 @@
 
 #include "gfx/pictures/art.h"
 #include "gfx/surfaces.h"
+#include "platform/sdl_picture.h"
 
 namespace {
 
@@ -24,15 +25,9 @@ constexpr uint32_t kContactGround = Module1::RGB(64, 64, 72);
 constexpr uint32_t kMissingBackdrop = Module1::RGB(48, 48, 48);
 
 bool SavePng(const Surface& s, const fs::path& path) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_RGB888);
-    if (!out) return false;
-    for (int y = 0; y < s.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
-        for (int x = 0; x < s.width; ++x) row[x] = s.Pixel(x, y);
-    }
-    const bool ok = IMG_SavePNG(out, path.string().c_str()) == 0;
-    SDL_FreeSurface(out);
-    if (!ok) std::fprintf(stderr, "zandorax-sheets: cannot write %s: %s\n", path.string().c_str(), SDL_GetError());
+    std::string error;
+    const bool ok = M_Function::WritePng(s, 1, path.string(), error);
+    if (!ok) std::fprintf(stderr, "zandorax-sheets: cannot write %s: %s\n", path.string().c_str(), error.c_str());
     return ok;
 }
 
@@ -40,19 +35,19 @@ bool SavePng(const Surface& s, const fs::path& path) {
 Surface LoadBackdrop(const fs::path& path) {
     Surface bg{"backdrop"};
     bg.Resize(Module1::kFieldWidth, Module1::kFieldHeight);
-    SDL_Surface* loaded = IMG_Load(path.string().c_str());
-    SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    if (!rgb) {
-        std::fprintf(stderr, "zandorax-sheets: no backdrop %s, using a grey field\n", path.string().c_str());
+    M_Function::Image picture;
+    std::string error;
+    if (!M_Function::ReadPicture(path.string(), picture, error)) {
+        std::fprintf(stderr, "zandorax-sheets: no backdrop %s (%s), using a grey field\n", path.string().c_str(),
+                     error.c_str());
         Module1::FillBox(bg, 0, 0, bg.width, bg.height, kMissingBackdrop);
     } else {
-        for (int y = 0; y < std::min(bg.height, rgb->h); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-            for (int x = 0; x < std::min(bg.width, rgb->w); ++x) bg.Pixel(x, y) = row[x] & 0x00FFFFFFu;
+        for (int y = 0; y < std::min(bg.height, picture.height); ++y) {
+            for (int x = 0; x < std::min(bg.width, picture.width); ++x) {
+                bg.Pixel(x, y) = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+            }
         }
     }
-    if (rgb) SDL_FreeSurface(rgb);
-    if (loaded) SDL_FreeSurface(loaded);
     return bg;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/m_function.h"
 #include "platform/scripted_host.h"
 #include "platform/sdl_font.h"
+#include "platform/sdl_picture.h"
 #include "rules/world_state.h"
 #include "tests/support/bot.h"
 
@@ -30,36 +31,15 @@ class ShotHost : public ScriptedHost {
 public:
     bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override {
         ScriptedHost::LoadPicture(path, out, error);  // keeps the log the flow expects
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-        if (loaded) SDL_FreeSurface(loaded);
-        if (!rgb) {
-            error = IMG_GetError();
-            return false;
-        }
-        out.width = rgb->w;
-        out.height = rgb->h;
-        out.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
-        for (int y = 0; y < rgb->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-            for (int x = 0; x < rgb->w; ++x) out.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0xFFFFFFu;
-        }
-        SDL_FreeSurface(rgb);
-        return true;
+        return M_Function::ReadPicture(path, out, error);
     }
 };
 
 bool Save(const fs::path& path) {
-    const Module1::Surface& s = Module1::frmMain;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.width * kZoom, s.height * kZoom, 32, SDL_PIXELFORMAT_RGB888);
-    if (!out) return false;
-    for (int y = 0; y < out->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
-        for (int x = 0; x < out->w; ++x) row[x] = s.Pixel(x / kZoom, y / kZoom);
-    }
-    const bool ok = IMG_SavePNG(out, path.string().c_str()) == 0;
-    SDL_FreeSurface(out);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", path.string().c_str());
+    std::string error;
+    const bool ok = M_Function::WritePng(Module1::frmMain, kZoom, path.string(), error);
+    if (ok) std::printf("wrote %s\n", path.string().c_str());
+    else std::fprintf(stderr, "zandorax-shots: cannot write %s: %s\n", path.string().c_str(), error.c_str());
     return ok;
 }
 
