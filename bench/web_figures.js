@@ -1,5 +1,6 @@
 // The web page's figures (bench/web_figures.sh builds and runs this): node web_figures.js
-// WEB_DIR NATIVE_BUILD ROUNDS. Every timing is given as min / median / max over the rounds.
+// WEB_DIR NATIVE_BUILD ROUNDS [EARLIER_WEB_DIR]. Every timing is given as min / median / max
+// over the rounds; with an earlier build of the page, it is measured in the same rounds.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -7,7 +8,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 
-const [webDir, nativeDir, roundsArg] = process.argv.slice(2);
+const [webDir, nativeDir, roundsArg, earlierDir] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
 const { chromium } = require(path.join(webDir, 'npm', 'node_modules', 'playwright-core'));
 const PLAY_MS = 20000;       // from Space on the title: the story, area 0's start and its play
@@ -40,9 +41,9 @@ function cpuMs(marker, extra) {
   return ticks * 1000 / TICK;
 }
 
-function serve() {
+function serve(dir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'web', 'serve.py'), webDir, '--port', '0']);
+    const server = spawn('python3', [path.join(__dirname, '..', 'web', 'serve.py'), dir, '--port', '0']);
     server.stdout.on('data', (c) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(c.toString());
       if (m) resolve({ server, url: m[0] });
@@ -114,45 +115,61 @@ async function desktopPlaying() {
   }
 }
 
-async function main() {
-  const size = (f) => fs.statSync(path.join(webDir, f)).size;
-  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(webDir, f)), { level: 9 }).length;
+function sizes(dir) {
+  const size = (f) => fs.statSync(path.join(dir, f)).size;
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length;
   const code = size('zandorax.wasm') + size('zandorax.js');
-  console.log('## Download');
   console.log(`program: zandorax.wasm ${kb(size('zandorax.wasm'))} + zandorax.js ${kb(size('zandorax.js'))} = ${kb(code)}` +
               ` (gzip -9: ${kb(gz('zandorax.wasm') + gz('zandorax.js'))}); goal <= 1536 KB`);
   const page = ['index.html', 'page.js', 'audio.js'].reduce((s, f) => s + size(f), 0);
   console.log(`page: index.html + page.js + audio.js = ${kb(page)}`);
-  const tunes = fs.readdirSync(path.join(webDir, 'data')).filter((f) => f.endsWith('.ogg')).map((f) => path.join('data', f));
+  const tunes = fs.readdirSync(path.join(dir, 'data')).filter((f) => f.endsWith('.ogg')).map((f) => path.join('data', f));
   const tuneBytes = tunes.reduce((s, f) => s + size(f), 0);
   console.log(`data loaded before the start: zandorax.data ${kb(size('zandorax.data'))} (gzip -9: ${kb(gz('zandorax.data'))})`);
   console.log(`tunes fetched when opened: ${tunes.length} files, ${kb(tuneBytes)}`);
   console.log(`data with the tunes: ${kb(size('zandorax.data') + tuneBytes)}; goal <= 6144 KB`);
+}
 
-  const { server, url } = await serve();
+async function main() {
+  // This build, and the earlier one when given, measured turn about in every round.
+  const builds = [{ name: 'this build', dir: webDir }];
+  if (earlierDir) builds.unshift({ name: 'earlier build', dir: earlierDir });
+  const label = (b) => (builds.length > 1 ? ` (${b.name})` : '');
+  for (const b of builds) {
+    console.log(`## Download${label(b)}`);
+    sizes(b.dir);
+    console.log('');
+  }
+
+  for (const b of builds) Object.assign(b, await serve(b.dir), { loads: [], page: [], all: [] });
   const xvfb = spawn('Xvfb', [DISPLAY, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
   try {
-    const loads = [];
-    for (let i = 0; i < Math.max(rounds, 5); ++i) loads.push(await pageLoad(url));
-    console.log('\n## Page load to the first title frame (loopback, fresh profile, headless Chromium)');
-    console.log(`ms from navigation start, min / median / max of ${loads.length}: ${spread(loads)}; goal <= 1500`);
+    for (let i = 0; i < Math.max(rounds, 5); ++i)
+      for (const b of builds) b.loads.push(await pageLoad(b.url));
+    console.log('## Page load to the first title frame (loopback, fresh profile, headless Chromium)');
+    for (const b of builds)
+      console.log(`ms from navigation start, min / median / max of ${b.loads.length}${label(b)}: ${spread(b.loads)}; goal <= 1500`);
 
     await sleep(500);
-    const web = [], browserAll = [], desk = [];
+    const desk = [];
     for (let i = 0; i < rounds; ++i) {
-      const w = await webPlaying(url);
-      web.push(w.page / PLAY_MS * 100);
-      browserAll.push(w.browser / PLAY_MS * 100);
+      for (const b of builds) {
+        const w = await webPlaying(b.url);
+        b.page.push(w.page / PLAY_MS * 100);
+        b.all.push(w.browser / PLAY_MS * 100);
+      }
       desk.push(await desktopPlaying() / PLAY_MS * 100);
     }
     console.log(`\n## Processor time while playing: ${PLAY_MS / 1000} s from Space on the title (story, area 0 with its tune), % of one core`);
-    console.log(`web page (renderer process):           ${spread(web)}`);
-    console.log(`web, all of headless Chromium:         ${spread(browserAll)}`);
-    console.log(`desktop game (Xvfb, SDL dummy audio):  ${spread(desk)}`);
-    const ratio = web.map((w, i) => w / Math.max(desk[i], 0.01));
-    console.log(`page / desktop, per round:             ${spread(ratio)}`);
+    for (const b of builds) {
+      console.log(`web page (renderer process)${label(b).padEnd(16)}:  ${spread(b.page)}`);
+      console.log(`all of headless Chromium${label(b).padEnd(19)}:  ${spread(b.all)}`);
+    }
+    console.log(`desktop game (Xvfb, SDL dummy audio)${' '.repeat(7)}:  ${spread(desk)}`);
+    for (const b of builds)
+      console.log(`page / desktop, per round${label(b).padEnd(18)}:  ${spread(b.page.map((w, i) => w / Math.max(desk[i], 0.01)))}`);
   } finally {
-    server.kill();
+    for (const b of builds) b.server.kill();
     xvfb.kill();
   }
 }

@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
 # The web page's figures, side by side in one run: download sizes, page load to the first
 # title frame on the loopback server, and processor time while playing against the
-# desktop game on a private X server. Usage: bench/web_figures.sh [ROUNDS]
+# desktop game on a private X server.
+# Usage: bench/web_figures.sh [ROUNDS] [--against REV]
+#   --against REV also builds the page of the commit REV (from this desktop build's data)
+#   and measures it in the same rounds, turn about with this one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-3}
+rounds=3
+against=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --against) against=${2:?--against needs a commit}; shift 2 ;;
+    [0-9]*) rounds=$1; shift ;;
+    *) echo "usage: bench/web_figures.sh [ROUNDS] [--against REV]" >&2; exit 2 ;;
+  esac
+done
 scripts/web --build-only >/dev/null
 mkdir -p build-web/npm
 cp tests/web/package.json tests/web/package-lock.json build-web/npm/
 (cd build-web/npm && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
-exec node bench/web_figures.js "$PWD/build-web" "$PWD/build" "$rounds"
+
+earlier=()
+if [ -n "$against" ]; then
+  tree=$(mktemp -d)
+  trap 'rm -rf "$tree"' EXIT
+  git archive "$(git rev-parse --verify "$against^{commit}")" | tar -x -C "$tree"
+  "$tree/web/build.sh" build "$tree/build-web" >/dev/null
+  earlier=("$tree/build-web")
+fi
+node bench/web_figures.js "$PWD/build-web" "$PWD/build" "$rounds" "${earlier[@]}"

@@ -35,6 +35,9 @@ double zx_effect_play(const char* path, int loop);
 int zx_pad_count(void);
 int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
 void zx_stopped(int status, const char* message);
+void zx_sleep(int ms);
+void zx_wake(void);
+void zx_clipboard_hook(void);
 }
 
 namespace M_Function {
@@ -44,6 +47,8 @@ namespace {
 constexpr const char* kGlyphFile = "/web/glyphs.bin";
 constexpr int kMusicNone = 0;
 constexpr int kMusicPlaying = 2;
+// How often gamepads, which send no events, are read while the game waits for a change.
+constexpr double kPadPollMs = 16;
 
 // The game's virtual key for a physical key position (KeyboardEvent.code), or 0.
 int VirtualKeyOf(const char* code) {
@@ -103,6 +108,7 @@ std::array<int, 256> gSidesHeld{};
 // Keys typed into the panel: its own keys, and printable characters as typed (the page's
 // keyboard layout decides which). The game's keys still note their releases.
 EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, InputDialog& dialog) {
+    zx_wake();
     const int vk = VirtualKeyOf(e->code);
     if (vk && !(type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat)) gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN);
     if (type != EMSCRIPTEN_EVENT_KEYDOWN) return EM_TRUE;
@@ -160,6 +166,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     InputDialog* dialog = gHost->Dialog();
     int x = 0, y = 0;
     if (!dialog || !PicturePoint(*e, x, y)) return EM_FALSE;
+    zx_wake();
     x -= gPanel.x;
     y -= gPanel.y;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
@@ -180,7 +187,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 }
 
 EM_BOOL OnMouseLeave(int, const EmscriptenMouseEvent*, void*) {
-    if (InputDialog* dialog = gHost->Dialog()) dialog->PointerLeft();
+    if (InputDialog* dialog = gHost->Dialog()) {
+        dialog->PointerLeft();
+        zx_wake();
+    }
     return EM_FALSE;
 }
 
@@ -192,6 +202,29 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+// The page's paste into the open area select, as typed; 0 when no panel is open.
+extern "C" EMSCRIPTEN_KEEPALIVE int zx_dialog_paste(const char* text) {
+    InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
+    if (!dialog) return 0;
+    dialog->Type(text);
+    zx_wake();
+    return 1;
+}
+
+// The panel's selected answer for the page's copy or cut (cut also deletes it); null when
+// there is no panel or nothing is selected, so the browser does as it would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zx_dialog_copy(int cut) {
+    static std::string copied;
+    InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
+    if (!dialog || !dialog->Field().HasSelection()) return nullptr;
+    copied = dialog->Field().Selected();
+    if (cut) {
+        dialog->Key(DialogKey::Delete);
+        zx_wake();
+    }
+    return copied.c_str();
+}
 
 void WebHost::Start() {
     gHost = this;
@@ -210,6 +243,7 @@ void WebHost::Start() {
     emscripten_set_mouseup_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
     emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
     emscripten_set_mouseleave_callback("#canvas", nullptr, EM_TRUE, &OnMouseLeave);
+    zx_clipboard_hook();
     // No news of the focus yet: the keys are ours, as on the desktop.
     focused_ = true;
 }
@@ -217,6 +251,7 @@ void WebHost::Start() {
 void WebHost::KeyEvent(int vk, bool down) {
     const size_t k = size_t(vk);
     ++keyChanges_;
+    zx_wake();
     // A key reaches the page only while it has the keyboard.
     focused_ = true;
     if (down) {
@@ -289,12 +324,17 @@ void WebHost::SamplePads() {
 }
 
 void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
-    // The page's key handlers run only while the game sleeps; the callers wait at most a few
-    // milliseconds, so one sleep serves and the next poll sees what changed.
+    // The page's key handlers run only while the game sleeps, and a key's handler ends the
+    // sleep: no polling. Gamepads send no events, so with one connected the sleep is a frame.
     const uint64_t seen = keyChanges_;
     const double deadline = NowMs() + ms;
-    while (keyChanges_ == seen && NowMs() < deadline) {
-        emscripten_sleep(1);
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (keyChanges_ != seen || remaining <= 0) break;
+        double sleep = remaining;
+        if (!pads_.empty()) sleep = std::min(sleep, kPadPollMs);
+        if (handleEvents) sleep = std::min(sleep, MsUntilTick());
+        zx_sleep(int(std::ceil(std::max(0.0, sleep))));
         SamplePads();
         if (handleEvents) PumpEvents();
     }
@@ -313,6 +353,7 @@ int16_t WebHost::KeyState(int vk) {
 
 void WebHost::ShowWindow(const std::string& caption, int w, int h) {
     emscripten_set_canvas_element_size("#canvas", w, h);
+    shown_ = Image{};  // a resized canvas is blank
     zx_set_caption(caption.c_str());
 }
 
@@ -327,6 +368,12 @@ void WebHost::Present(const Image& image) {
 }
 
 void WebHost::Show(const Image& image) {
+    // The game marks its picture changed when it draws, often with the same pixels again:
+    // the browser repaints and composites only a picture that really differs.
+    if (image.width == shown_.width && image.height == shown_.height && image.pixels == shown_.pixels) return;
+    shown_.width = image.width;
+    shown_.height = image.height;
+    shown_.pixels = image.pixels;
     rgba_.resize(image.pixels.size() * 4);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint32_t p = image.pixels[i];
@@ -418,11 +465,11 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
             Show(shown);
             pictureNew_ = false;
         }
-        // The page's handlers run during the sleep; a frame's sleep at most keeps the
-        // answer to a key prompt, and the caret's blink or a timer tick may be due sooner.
-        constexpr double kFrameMs = 16;
-        const double sleep = std::max(0.0, std::min({dialog.NextBlink() - NowMs(), MsUntilTick(), kFrameMs}));
-        emscripten_sleep(unsigned(std::ceil(sleep)));
+        // The page's handlers run during the sleep and end it when they change the panel;
+        // otherwise it lasts until the caret's blink or a timer tick (or a gamepad's read).
+        double sleep = std::min(dialog.NextBlink() - NowMs(), MsUntilTick());
+        if (!pads_.empty()) sleep = std::min(sleep, kPadPollMs);
+        zx_sleep(int(std::ceil(std::max(0.0, sleep))));
         PumpEvents();
         dialog.Tick(NowMs());
     }

@@ -63,6 +63,7 @@ private:
     bool focused_ = true;
     uint64_t keyChanges_ = 0;
     double start_ = 0;
+    Image shown_;                // what the canvas holds
     std::vector<uint8_t> rgba_;  // the canvas's pixel order
 };
 

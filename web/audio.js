@@ -3,7 +3,8 @@
 // data; tunes are fetched from the page's data/ folder when first opened. Browsers let sound start only after a
 // key press or a click, so the context is made then (unlock); a tune asked for before that
 // starts from its beginning once it can be heard, and its end is judged from when it started
-// (behaviour.md [web]).
+// (behaviour.md [web]). As on the desktop, silence costs nothing: after a while without a
+// sound the context is suspended, and the next tune or effect resumes it.
 'use strict';
 
 class ZxAudio {
@@ -14,6 +15,8 @@ class ZxAudio {
     this.sounds = new Map();  // path -> { bytes, buffer, decoding, failed }, bytes null while fetched
     this.music = null;        // { path, sound, wanted, source, endsAt }
     this.effect = null;
+    this.effectEndsAt = 0;
+    this.heardAt = 0;         // performance.now() when something last sounded
   }
 
   // From the first key press or click on; later calls are harmless.
@@ -21,13 +24,21 @@ class ZxAudio {
     if (!this.ctx) {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
-      this.ctx = new Context();
+      // A buffer of 30 ms, a fraction of a game frame (70 ms): the audio thread wakes a third
+      // as often as with the browser's smallest, which matters more on a busy machine.
+      try {
+        this.ctx = new Context({ latencyHint: ZxAudio.LATENCY_S });
+      } catch (e) {
+        this.ctx = new Context();
+      }
       this.analyser = this.ctx.createAnalyser();
       this.analyser.fftSize = 2048;
       this.out = this.ctx.createGain();
       this.out.connect(this.analyser);
       this.analyser.connect(this.ctx.destination);
       for (const sound of this.sounds.values()) this.decode(sound);
+      this.heardAt = performance.now();
+      setInterval(() => this.quietCheck(), ZxAudio.QUIET_MS / 5);
     }
     if (this.ctx.state !== 'running') this.ctx.resume().then(() => this.startWanted(), () => {});
     this.startWanted();
@@ -108,8 +119,29 @@ class ZxAudio {
     return m.wanted && !m.sound.failed ? 2 : 1;
   }
 
+  // Something to hear now: a tune playing to its end, or an effect.
+  audible() {
+    if (!this.ctx) return false;
+    const m = this.music;
+    const now = this.ctx.currentTime;
+    return !!(m && (m.source ? now < m.endsAt : m.wanted && !m.sound.failed)) || (!!this.effect && now < this.effectEndsAt);
+  }
+
+  quietCheck() {
+    const now = performance.now();
+    if (this.audible()) this.heardAt = now;
+    else if (this.ctx.state === 'running' && now - this.heardAt > ZxAudio.QUIET_MS) this.ctx.suspend();
+  }
+
+  // A suspended context resumes for the next sound (the first one needs a key or a click).
+  wake() {
+    this.heardAt = performance.now();
+    if (this.ctx && this.ctx.state === 'suspended') this.ctx.resume().then(() => this.startWanted(), () => {});
+  }
+
   startWanted() {
     const m = this.music;
+    if (m && m.wanted && !m.source) this.wake();
     if (!m || !m.wanted || m.source || !m.sound.buffer || !this.ctx || this.ctx.state !== 'running') return;
     m.source = this.ctx.createBufferSource();
     m.source.buffer = m.sound.buffer;
@@ -136,8 +168,10 @@ class ZxAudio {
     source.buffer = sound.buffer;
     source.loop = loop;
     source.connect(this.out);
+    this.wake();
     source.start();  // on a context still resuming, it plays as soon as the context runs
     this.effect = source;
+    this.effectEndsAt = loop ? Infinity : this.ctx.currentTime + sound.buffer.duration;
     return sound.buffer.duration * 1000;
   }
 
@@ -165,6 +199,9 @@ class ZxAudio {
       level,
     };
   }
+
+  static get LATENCY_S() { return 0.03; }
+  static get QUIET_MS() { return 2500; }
 
   // PCM WAV (8 or 16 bits) straight into a buffer: no waiting on the decoder, so an effect
   // asked for at the first key press plays at once.

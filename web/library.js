@@ -37,7 +37,10 @@ mergeInto(LibraryManager.library, {
   },
   // Gamepads in the browser's "standard" layout; others have no known meaning and read as
   // nothing pressed.
+  // Read only once the browser has told of one: asking for pads before then keeps the
+  // browser polling for them all the time.
   zx_pad_count: function () {
+    if (!Module['page'].padsConnected) return 0;
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
     return pads ? pads.length : 0;
   },
@@ -52,9 +55,60 @@ mergeInto(LibraryManager.library, {
     for (var a = 0; a < 2; ++a) HEAPF64[(axes >> 3) + a] = +(pad.axes[a] || 0);
     return 1;
   },
+  // A sleep that a page handler may cut short (zx_wake), so a wait for a key or for the
+  // area select's next change ends as soon as there is one, without polling.
+  $zxSleeper: { wake: null },
+  zx_sleep__deps: ['$zxSleeper'],
+  zx_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var timer = 0;
+      var done = function () {
+        if (zxSleeper.wake !== done) return;
+        zxSleeper.wake = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      zxSleeper.wake = done;
+      timer = setTimeout(done, ms);
+    });
+  },
+  zx_wake__deps: ['$zxSleeper'],
+  zx_wake: function () {
+    // Called from a handler inside the module: the sleeper resumes once the handler returns.
+    var wake = zxSleeper.wake;
+    if (wake) Promise.resolve().then(wake);
+  },
+  // The clipboard through the page's copy, cut and paste events: Ctrl+C, Ctrl+X and Ctrl+V
+  // (or the browser's menu) reach the open area select without asking for a permission.
+  $zxClipboard: { listeners: [] },
+  zx_clipboard_hook__deps: ['$zxClipboard', 'malloc', 'free'],
+  zx_clipboard_hook: function () {
+    var paste = function (e) {
+      var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+      var size = lengthBytesUTF8(text) + 1;
+      var at = _malloc(size);
+      if (!at) return;
+      stringToUTF8(text, at, size);
+      if (_zx_dialog_paste(at)) e.preventDefault();
+      _free(at);
+    };
+    var copy = function (cut) {
+      return function (e) {
+        var at = _zx_dialog_copy(cut);
+        if (!at || !e.clipboardData) return;
+        e.clipboardData.setData('text/plain', UTF8ToString(at));
+        e.preventDefault();
+      };
+    };
+    zxClipboard.listeners = [['paste', paste], ['copy', copy(0)], ['cut', copy(1)]];
+    zxClipboard.listeners.forEach(function (l) { window.addEventListener(l[0], l[1]); });
+  },
   // Never wakes: the run is over, and the page may start a fresh one.
+  zx_stopped__deps: ['$zxClipboard'],
   zx_stopped: function (status, message) {
     var text = UTF8ToString(message);
+    zxClipboard.listeners.forEach(function (l) { window.removeEventListener(l[0], l[1]); });
+    zxClipboard.listeners = [];
     return Asyncify.handleSleep(function () {
       Module['page'].stopped(status, text);
     });

@@ -7,6 +7,7 @@ const ZxPage = {
   context: null,
   audio: new ZxAudio(),
   frames: 0,
+  padsConnected: 0,
   firstFrameAt: 0,
   errors: [],
 
@@ -18,6 +19,9 @@ const ZxPage = {
       window.addEventListener(type, unlock, { capture: true, passive: true });
     }
     window.addEventListener('resize', () => this.fit());
+    // Browsers tell of a pad once one of its buttons is pressed on the page.
+    window.addEventListener('gamepadconnected', () => { this.padsConnected++; });
+    window.addEventListener('gamepaddisconnected', () => { this.padsConnected = Math.max(0, this.padsConnected - 1); });
     document.getElementById('again').addEventListener('click', (e) => {
       e.currentTarget.blur();
       this.run();

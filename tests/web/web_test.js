@@ -37,6 +37,7 @@ function serve() {
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
+    permissions: ['clipboard-read', 'clipboard-write'],
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -240,30 +241,58 @@ async function waitForBackdrop(page, file, otherFile, what) {
   return { px, ref };
 }
 
+// The browser's own clipboard, as the page's copy, cut and paste events see it.
+const clipboardText = (page) => page.evaluate(() => navigator.clipboard.readText());
+
+// Ways of answering the area select with 17: typed, and through the clipboard (cut, then
+// pasted back; and pasted over a typed answer from what another program copied).
+const answers = [
+  { how: 'typed', async answer(page) { await page.keyboard.type('17'); } },
+  { how: 'cut and pasted', async answer(page) {
+    await page.keyboard.type('17');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Control+X');
+    check(await clipboardText(page) === '17', `Ctrl+X puts the answer on the clipboard ("${await clipboardText(page)}")`);
+    await page.keyboard.type('3');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Control+V');
+  } },
+  { how: 'pasted from elsewhere', async answer(page) {
+    await page.evaluate(() => navigator.clipboard.writeText('\t17\n'));
+    await page.keyboard.type('9');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Control+V');
+  } },
+];
+
 async function scenarioSelect(page, url) {
-  await page.goto(url);
-  await checkTitle(page, 'title');
-  const title = await canvasPixels(page);
-  await page.keyboard.down('Shift');
-  await tap(page, 'ArrowLeft');
-  await page.keyboard.up('Shift');
-  // The panel sits in the middle of the picture; the title's top line stays around it.
-  const panel = await waitFor('Shift+Left shows the area select inside the picture', async () => {
-    const p = await canvasPixels(page);
-    return meanDiff(p, title, 20, 150, 236, 230) > 30 ? p : null;
-  }, 5000);
-  if (!panel) return;
-  check(meanDiff(panel, title, 0, 0, 256, 100) === 0, 'the picture around the panel is untouched');
-  await page.keyboard.type('17');
-  await tap(page, 'Enter');
-  // Area 17 has the second guardian's backdrop; area 0 the first's.
-  await waitForBackdrop(page, 'bg02.jpg', 'bg01.jpg', 'area 17 over its backdrop');
+  for (const { how, answer } of answers) {
+    await page.goto(url);
+    await checkTitle(page, `${how}: title`);
+    const title = await canvasPixels(page);
+    await page.keyboard.down('Shift');
+    await tap(page, 'ArrowLeft');
+    await page.keyboard.up('Shift');
+    // The panel sits in the middle of the picture; the title's top line stays around it.
+    const panel = await waitFor(`${how}: Shift+Left shows the area select inside the picture`, async () => {
+      const p = await canvasPixels(page);
+      return meanDiff(p, title, 20, 150, 236, 230) > 30 ? p : null;
+    }, 5000);
+    if (!panel) return;
+    check(meanDiff(panel, title, 0, 0, 256, 100) === 0, `${how}: the picture around the panel is untouched`);
+    await answer(page);
+    await tap(page, 'Enter');
+    // Area 17 has the second guardian's backdrop; area 0 the first's.
+    await waitForBackdrop(page, 'bg02.jpg', 'bg01.jpg', `${how}: area 17 over its backdrop`);
+  }
 }
 
 // A gamepad the page's script reports through navigator.getGamepads, set from the test.
 async function fakePad(page) {
   await page.addInitScript(() => {
     window.zxPad = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] };
+    // Browsers tell of a pad once it is used on the page.
+    window.addEventListener('load', () => window.dispatchEvent(new Event('gamepadconnected')));
     navigator.getGamepads = () => [{
       id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
       buttons: window.zxPad.buttons.map((v) => ({ pressed: v > 0.5, value: v })),
