@@ -17,6 +17,7 @@
 #include "tests/support/audio_host.h"
 #include "tests/support/audio_probe.h"
 #include "tests/support/midi_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ void PlayMidiToSound(benchmark::State& state, const std::string& path, bool from
 }
 
 void BM_PlayMidiFixture(benchmark::State& state) {
-    const std::string path = std::filesystem::temp_directory_path() / "zandorax bench tune.mid";
+    const ScratchDir scratch("zandorax bench");
+    const std::string path = scratch / "bench tune.mid";
     MidiFixture::WriteBytes(path, MidiFixture::ShortTune());
     PlayMidiToSound(state, path, false);
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/support/midi_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -153,7 +154,8 @@ TEST(MidiLengthDamaged, RandomDamageIsHarmless) {
 }
 
 TEST(MidiFileLength, ReadsFilesAndRejectsWhatIsNoFile) {
-    const std::string path = ::testing::TempDir() + "midi length test.mid";
+    const ScratchDir scratch("zandorax midi length test");
+    const std::string path = scratch / "midi length test.mid";
     ASSERT_TRUE(MidiFixture::WriteBytes(path, MidiFixture::ShortTune()));
     const std::optional<double> ms = M_Function::MidiFileLengthMs(path);
     ASSERT_TRUE(ms.has_value());
@@ -161,7 +163,7 @@ TEST(MidiFileLength, ReadsFilesAndRejectsWhatIsNoFile) {
     std::remove(path.c_str());
 
     EXPECT_FALSE(M_Function::MidiFileLengthMs(path).has_value());
-    EXPECT_FALSE(M_Function::MidiFileLengthMs(::testing::TempDir()).has_value());
+    EXPECT_FALSE(M_Function::MidiFileLengthMs(scratch.path().string()).has_value());
     EXPECT_FALSE(M_Function::MidiFileLengthMs("").has_value());
 }
 

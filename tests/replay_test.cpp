@@ -3,8 +3,6 @@
 // message and status 2, never half-read.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +12,7 @@
 #include "platform/scripted_host.h"
 #include "replay/replay.h"
 #include "replay/replay_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/sim/sim_run.h"
 
 namespace {
@@ -33,12 +32,9 @@ std::string ReadAll(const std::string& path) {
 class ReplayFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zandorax-replay-test-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
         text_ = ReadAll(kShort);
         ASSERT_FALSE(text_.empty()) << kShort;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = (dir_ / name).string();
@@ -61,7 +57,8 @@ protected:
         return Write("changed.zxr", Replay::Serialise(data));
     }
 
-    fs::path dir_;
+    ScratchDir scratch_{"zandorax-replay-test"};
+    const fs::path& dir_ = scratch_.path();
     std::string text_;
     std::ostringstream out_, err_;
 };

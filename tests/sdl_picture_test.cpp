@@ -2,10 +2,10 @@
 // and reading the file back gives the game's colours exactly.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/sdl_picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -14,13 +14,13 @@ TEST(SdlPictureTest, WrittenPngReadsBackEnlargedBlockByBlock) {
     small.width = 3;
     small.height = 2;
     small.pixels = {0x000000, 0xFF0000, 0x00FF80, 0x123456, 0xFFFFFF, 0x0000FF};
-    const std::string path = testing::TempDir() + "picture_round_trip.png";
+    const ScratchDir scratch("zandorax-picture-test");
+    const std::string path = scratch / "picture_round_trip.png";
     std::string error;
     ASSERT_TRUE(M_Function::WritePng(small, 2, path, error)) << error;
 
     M_Function::Image back;
     ASSERT_TRUE(M_Function::ReadPicture(path, back, error)) << error;
-    std::filesystem::remove(path);
     ASSERT_EQ(back.width, 6);
     ASSERT_EQ(back.height, 4);
     for (int y = 0; y < back.height; ++y) {
@@ -31,16 +31,17 @@ TEST(SdlPictureTest, WrittenPngReadsBackEnlargedBlockByBlock) {
 }
 
 TEST(SdlPictureTest, WhatIsNotAPictureIsRefusedWithAReason) {
+    const ScratchDir scratch("zandorax-picture-test");
     M_Function::Image out;
     std::string error;
     EXPECT_FALSE(M_Function::DecodePicture({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(M_Function::ReadPicture(testing::TempDir() + "no_such_picture.png", out, error));
+    EXPECT_FALSE(M_Function::ReadPicture(scratch / "no_such_picture.png", out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
     const M_Function::Image tiny{2, 2, {1, 2, 3, 4}};
-    EXPECT_FALSE(M_Function::WritePng(tiny, 1, testing::TempDir() + "no_such_folder/x.png", error));
+    EXPECT_FALSE(M_Function::WritePng(tiny, 1, scratch / "no_such_folder/x.png", error));
     EXPECT_FALSE(error.empty());
 }
 

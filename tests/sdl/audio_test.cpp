@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "flow/flow.h"
@@ -20,6 +21,7 @@
 #include "tests/support/audio_host.h"
 #include "tests/support/audio_probe.h"
 #include "tests/support/midi_fixture.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/assets/tune_render.h"
 
 namespace {
@@ -60,8 +62,8 @@ class AudioTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         // Folders with blanks in their names, as a player's may be.
-        dir_ = ::testing::TempDir() + "zandorax audio test/";
-        std::filesystem::create_directories(dir_);
+        scratch_ = std::make_unique<ScratchDir>("zandorax audio test");
+        dir_ = scratch_->path().string() + "/";
         tune_ = dir_ + "short tune.mid";
         MidiFixture::WriteBytes(tune_, MidiFixture::ShortTune());
         // A note, 700 ms of rest, a note: a restart from the beginning is heard at once.
@@ -76,6 +78,7 @@ public:
         WriteTone(softWave_, 500, 4000);
         WriteTone(shortWave_, 100, 8000);
     }
+    static void TearDownTestSuite() { scratch_.reset(); }
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(audio.Open()) << SDL_GetError();
@@ -103,11 +106,13 @@ public:
         return -1;
     }
 
+    static std::unique_ptr<ScratchDir> scratch_;
     static std::string dir_, tune_, gapTune_, loudWave_, softWave_, shortWave_;
     SdlAudio audio;
     Probe probe;
     TestSupport::AudioHost host{audio};
 };
+std::unique_ptr<ScratchDir> AudioTest::scratch_;
 std::string AudioTest::dir_, AudioTest::tune_, AudioTest::gapTune_, AudioTest::loudWave_,
     AudioTest::softWave_, AudioTest::shortWave_;
 
@@ -330,7 +335,8 @@ TEST_F(RenderTest, LiveSynthesisNeverClips) {
 
 // Without a device or a soundfont nothing sounds and nothing fails.
 void ExpectNoMusic(SdlAudio& audio) {
-    const std::string tune = ::testing::TempDir() + "silent test.mid";
+    const ScratchDir scratch("zandorax silent test");
+    const std::string tune = scratch / "silent test.mid";
     MidiFixture::WriteBytes(tune, MidiFixture::ShortTune());
     EXPECT_FALSE(audio.MusicOpen(tune));
     audio.MusicPlayFromStart();
@@ -345,7 +351,8 @@ TEST(AudioSilentTest, WithoutASoundfontMusicIsSilentAndEffectsStillPlay) {
     ASSERT_TRUE(audio.Open());
     unsetenv("SDL_SOUNDFONTS");
     ExpectNoMusic(audio);
-    const std::string wave = ::testing::TempDir() + "silent test.wav";
+    const ScratchDir scratch("zandorax silent test");
+    const std::string wave = scratch / "silent test.wav";
     WriteTone(wave, 100, 8000);
     audio.WavePlay(wave, 1);
     EXPECT_EQ(Mix_Playing(0), 1);
@@ -357,7 +364,10 @@ TEST(AudioSilentTest, WithoutADeviceEveryCallDoesNothing) {
     EXPECT_FALSE(audio.Open());
     EXPECT_FALSE(audio.IsOpen());
     ExpectNoMusic(audio);
-    audio.WavePlay(::testing::TempDir() + "silent test.mid", -1);
+    const ScratchDir scratch("zandorax silent test");
+    const std::string wave = scratch / "silent test.wav";
+    WriteTone(wave, 100, 8000);
+    audio.WavePlay(wave, -1);
     audio.Shutdown();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

@@ -73,10 +73,8 @@ void PrintTo(const BadBackdrop& c, std::ostream* os) { *os << c.name; }
 class BadBackdropTest : public ::testing::TestWithParam<BadBackdrop> {};
 
 TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
-    // Named by process: several checkouts may run this test at once on one machine.
-    const fs::path dir = fs::temp_directory_path() /
-                         (std::string("zandorax-bad-backdrop-") + GetParam().name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const ScratchDir scratch("zandorax-bad-backdrop");
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     fs::copy_file(ZX_GAME_EXE, dir / "zandorax");
     for (const auto& f : fs::directory_iterator(fs::path(ZX_BUILD_DIR) / "data")) {
@@ -87,7 +85,7 @@ TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
     X11Driver::Display x;
     ASSERT_TRUE(x.ok());
     X11Driver::Child game;
-    ASSERT_TRUE(game.Start({(dir / "zandorax").string()}, (dir / "stderr.txt").string()));
+    ASSERT_TRUE(game.Start({(dir / "zandorax").string()}));
     const Window w = x.Find("ZANDORAX Ver1.02", 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);
@@ -105,7 +103,6 @@ TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
     const std::string text = game.Stderr();
     EXPECT_NE(text.find((dir / "data" / "bg01.jpg").string()), std::string::npos) << text;
     EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

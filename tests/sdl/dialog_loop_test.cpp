@@ -18,8 +18,7 @@ TEST(DialogLoopTest, OpenAndCloseManyTimesWithoutAnXError) {
     X11Driver::Display x;
     ASSERT_TRUE(x.ok());
     X11Driver::Child loop;
-    const std::string err = "/tmp/zandorax-dialog-loop-" + std::to_string(getpid()) + ".err";
-    ASSERT_TRUE(loop.Start({ZX_DIALOG_LOOP_EXE, std::to_string(kRounds)}, err));
+    ASSERT_TRUE(loop.Start({ZX_DIALOG_LOOP_EXE, std::to_string(kRounds)}));
     const Window game = x.Find("Dialog loop", 20000);
     ASSERT_NE(game, 0u) << loop.Stderr();
 

@@ -111,8 +111,8 @@ TEST_F(SdlHostTest, ATapIsSeenByAPollWithinAFrameForgottenLaterAndAHeldKeyStaysH
 // A FIFO in data/ answers at once instead of holding the game in its open. (After three
 // seconds a helper keeps opening the FIFO's other end, so a faulty host fails, not hangs.)
 TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
-    const std::string fifo = "/tmp/zandorax-host-test-" + std::to_string(getpid()) + ".fifo";
-    std::remove(fifo.c_str());
+    const ScratchDir scratch("zandorax-host-test");
+    const std::string fifo = scratch / "data.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     std::atomic<bool> done = false;
     std::thread unblock([&] {
@@ -133,7 +133,6 @@ TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
     EXPECT_LT(MsSince(t), 1000);
     done = true;
     unblock.join();
-    std::remove(fifo.c_str());
 }
 
 // The release waits sleep until a key changes instead of polling every millisecond.

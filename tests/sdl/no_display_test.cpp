@@ -19,8 +19,7 @@ TEST_P(NoDisplayTest, EndsWithOneClearLineAndStatusOne) {
     std::vector<std::string> env = GetParam().env;
     env.insert(env.end(), {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     X11Driver::Child game;
-    const std::string err = std::string("/tmp/zandorax-no-display-") + GetParam().name + ".err";
-    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, err, env));
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, env));
     const auto status = game.WaitExit(15000);
     ASSERT_TRUE(status.has_value()) << "the game ran on without a display";
     EXPECT_EQ(*status, 1);
@@ -40,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
 
 TEST(NoDisplayTest, AVideoDriverThePlayerChoseIsUsedAsItIs) {
     X11Driver::Child game;
-    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, "/tmp/zandorax-no-display-chosen.err",
-                           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}));
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}));
     EXPECT_EQ(game.WaitExit(1500), std::nullopt) << game.Stderr();
 }
 

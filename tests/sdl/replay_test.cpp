@@ -3,8 +3,6 @@
 // refused before any window opens.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -55,11 +53,12 @@ TEST(ReplayWindow, BadCommandLinesAndFilesAreRefusedBeforeAWindowOpens) {
 }
 
 TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadless) {
-    const fs::path file = fs::temp_directory_path() / ("zandorax-record-" + std::to_string(getpid()) + ".zxr");
+    const ScratchDir scratch("zandorax-record");
+    const fs::path file = scratch.path() / "game.zxr";
     X11Driver::Display x;
     ASSERT_TRUE(x.ok());
     X11Driver::Child game;
-    ASSERT_TRUE(game.Start({ZX_GAME_EXE, "--record", file.string()}, file.string() + ".err"));
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE, "--record", file.string()}));
     const Window w = x.Find("ZANDORAX Ver1.02", 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);

@@ -27,7 +27,7 @@ struct Game {
     explicit Game(const std::vector<std::string>& args) {
         std::vector<std::string> argv{ZX_GAME_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
-        if (!x.ok() || !child.Start(argv, "/tmp/zandorax-window-test-" + std::to_string(getpid()) + ".err")) return;
+        if (!x.ok() || !child.Start(argv)) return;
         window = x.Find(kCaption, 20000);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }

@@ -12,11 +12,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 extern char** environ;
 
@@ -32,14 +36,14 @@ inline std::string Run(const std::string& command) {
     return out;
 }
 
-// A child process with stderr captured to a file.
+// A child process with stderr captured to a file of its own.
 struct Child {
     pid_t pid = -1;
-    std::string stderrPath;
+    ScratchDir scratch{"zandorax-child"};
+    std::string stderrPath = scratch / "stderr.txt";
 
     // env: changes to this process's environment, "NAME=value" to set, "NAME" to unset.
-    bool Start(const std::vector<std::string>& argv, const std::string& errFile,
-               const std::vector<std::string>& env = {}) {
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             const std::string var = *e;
@@ -54,10 +58,9 @@ struct Child {
         std::vector<char*> envp;
         for (auto& v : vars) envp.push_back(v.data());
         envp.push_back(nullptr);
-        stderrPath = errFile;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -77,7 +80,10 @@ struct Child {
         }
         return std::nullopt;
     }
-    std::string Stderr() const { return Run("cat '" + stderrPath + "'"); }
+    std::string Stderr() const {
+        std::ifstream in(stderrPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     ~Child() {
         if (pid > 0) {
             kill(pid, SIGKILL);
