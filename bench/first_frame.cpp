@@ -1,6 +1,7 @@
 // zandorax-first-frame CAPTION PROGRAM [ARGS...]: starts the program and prints its process
 // id and the milliseconds from the start to the first time its window (found by caption)
-// shows anything but black. The program keeps running; exit status 1 after 20 s without.
+// shows anything but black. The program keeps running; exit status 1 after 20 s without
+// (ZX_FIRST_FRAME_TIMEOUT_S sets another limit, e.g. for a program that builds itself first).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows come and go
+    const char* limit = std::getenv("ZX_FIRST_FRAME_TIMEOUT_S");
+    const double limitMs = (limit && std::atof(limit) > 0 ? std::atof(limit) : 20.0) * 1000.0;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -67,12 +70,14 @@ int main(int argc, char** argv) {
     }
     for (;;) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (ms > 20000) return 1;
+        if (ms > limitMs) return 1;
         const Window w = FindByName(d, DefaultRootWindow(d), argv[1]);
         if (w && ShowsSomething(d, w)) {
             std::printf("%d %.1f\n", int(child), ms);
             return 0;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Fine steps for a quick start; coarser ones while a long one (a build) goes on, so
+        // the looking does not slow what it times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms < 5000 ? 2 : 50));
     }
 }

@@ -154,7 +154,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         picture.height = kHeight;
         picture.pixels.assign(size_t(kWidth) * kHeight, 0);
     }
-    bool gameExposed = false;
+    bool exposed = false;
     auto show = [&] {
         if (over) {
             dialog.DrawOver(picture_, picture);  // the game's picture stays untouched underneath
@@ -172,8 +172,9 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
                 if (e.window.windowID == dialogId && !over) {
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) dialog.Key(DialogKey::Cancel);
                     if (e.window.event == SDL_WINDOWEVENT_LEAVE) dialog.PointerLeft();
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
                 } else if (over && e.window.windowID == gameId && e.window.event != SDL_WINDOWEVENT_CLOSE) {
-                    gameExposed = true;
+                    exposed = true;
                 } else {
                     HandleEvent(e);
                 }
@@ -215,9 +216,9 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     };
 
     while (dialog.Outcome() == DialogOutcome::Open) {
-        if (dialog.Dirty() || gameExposed || pictureNew_) {
+        if (dialog.Dirty() || exposed || pictureNew_) {
             show();
-            gameExposed = pictureNew_ = false;
+            exposed = pictureNew_ = false;
         }
         // Sleep until an event, the caret's next blink or the game's next timer tick.
         const double sleep = std::max(0.0, std::min(dialog.NextBlink() - NowMs(), MsUntilTick()));

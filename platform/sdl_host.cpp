@@ -98,7 +98,8 @@ void SdlHost::ShutDown() {
 void SdlHost::Start() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // One small window needs no graphics card: drawing in software keeps the OpenGL stack
-    // (tens of megabytes) out of the process and starts faster. A user may still choose.
+    // (tens of megabytes) out of the process, starts faster, and measured cheapest while
+    // playing at every scale (bench/cpu_play.sh). A user may still choose (SDL_RENDER_DRIVER).
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
@@ -341,12 +342,17 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
 }
 
 void SdlHost::Present(const Image& image) {
+    // The game redraws whole frames that often come out the same (a still screen, a frame
+    // where nothing moved); sending those again would cost a scaled copy of the whole window.
+    if (pictureShown_ && image.width == picture_.width && image.height == picture_.height &&
+        image.pixels == picture_.pixels)
+        return;
     picture_ = image;  // the dialog draws over it; a repaint shows it again
     if (dialogOver_) {
         pictureNew_ = true;  // the dialog shows it, with itself on top
         return;
     }
-    Show(image);
+    Show(picture_);
 }
 
 void SdlHost::Show(const Image& image) {
@@ -354,9 +360,10 @@ void SdlHost::Show(const Image& image) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
     // The texture has the window's client size; another size is not ours to show.
-    if (image.width == w && image.height == h) {
-        SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
-    }
+    pictureShown_ = false;
+    if (image.width != w || image.height != h) return;
+    SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    pictureShown_ = &image == &picture_;
     Repaint();
 }
 
@@ -365,6 +372,7 @@ void SdlHost::Repaint() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    ++presents_;
 }
 
 std::string SdlHost::ProgramDir() {

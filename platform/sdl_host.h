@@ -61,6 +61,9 @@ public:
     void SetFullscreen(bool on);
     // The whole factor the window starts with: asked for, or the largest that fits.
     int StartScale(int pictureWidth, int pictureHeight) const;
+    // How many times the window has been sent a picture: a picture it already shows is not
+    // sent again, while an exposure, a new size or fullscreen always sends it again.
+    uint64_t Presents() const { return presents_; }
 
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
@@ -68,7 +71,7 @@ private:
     void HandleEvent(const SDL_Event& e);
     // Shows the last presented image again.
     void Repaint();
-    // Shows an image now, without keeping it as the game's picture (the dialog over it).
+    // Shows an image now: the game's picture, or the dialog drawn over it.
     void Show(const Image& image);
     // Gamepads come and go with these events; true when e was one of them.
     bool HandlePadEvent(const SDL_Event& e);
@@ -87,6 +90,8 @@ private:
     TapLatch latched_;
     Options options_;
     Image picture_;             // the game's picture as last presented
+    bool pictureShown_ = false; // the window shows picture_ as it is, nothing over it
+    uint64_t presents_ = 0;
     Image icon_;
     bool dialogOver_ = false;   // the area-select panel is drawn over it
     bool pictureNew_ = false;   // presented while the panel was over it

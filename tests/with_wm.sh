@@ -13,9 +13,14 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-# The server picks a free display number itself and tells us through a pipe.
+# The server picks a free display number itself and tells us through a pipe, unless
+# ZX_XVFB_DISPLAY names one (on a machine shared by several people, each keeps to theirs).
 mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+if [ -n "${ZX_XVFB_DISPLAY:-}" ]; then
+  Xvfb ":$ZX_XVFB_DISPLAY" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+else
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+fi
 xvfb_pid=$!
 read -r -t 20 n <"$tmp/display"
 export DISPLAY=":$n"

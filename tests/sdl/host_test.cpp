@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -173,6 +174,62 @@ TEST_F(SdlHostTest, WithoutHandlingTheKeyWaitLeavesTheEventsInTheirOrder) {
         if (e.type == SDL_USEREVENT) codes.push_back(e.user.code);
     }
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3}));
+}
+
+// Sending the window a picture it already shows costs a scaled copy of the whole window for
+// nothing; after an exposure or a new size it must be sent again, or the window stays black.
+TEST_F(SdlHostTest, AnUnchangedPictureIsNotSentAgainButExposureAndResizeRepaintIt) {
+    X11Driver::Display x;
+    const Window w = x.Find("SDL host test", 3000);
+    ASSERT_NE(w, 0u);
+    Image picture;
+    picture.width = 256;
+    picture.height = 384;
+    for (int i = 0; i < 256 * 384; ++i) picture.pixels.push_back(uint32_t(i * 2654435761u) & 0xFFFFFFu);
+    host_->Present(picture);
+    Wait(50);
+    const uint64_t sent = host_->Presents();
+    host_->Present(picture);
+    Wait(50);
+    EXPECT_EQ(host_->Presents(), sent) << "an unchanged picture was sent again";
+    picture.pixels[1000] ^= 0xFFFFFF;
+    host_->Present(picture);
+    EXPECT_EQ(host_->Presents(), sent + 1) << "a changed pixel was not sent";
+
+    // Shows the picture at the largest whole factor, in the middle of the window, within two
+    // seconds.
+    auto showsPicture = [&] {
+        for (int tries = 0; tries < 40; ++tries) {
+            Wait(50);
+            int gw = 0, gh = 0;
+            const std::vector<uint32_t> grab = x.Grab(w, gw, gh);
+            const int factor = std::min(gw / 256, gh / 384);
+            const int left = (gw - 256 * factor) / 2, top = (gh - 384 * factor) / 2;
+            bool same = grab.size() == size_t(gw) * size_t(gh) && factor >= 1;
+            for (int y = 0; same && y < 384 * factor; ++y)
+                for (int px = 0; same && px < 256 * factor; ++px)
+                    same = grab[size_t(top + y) * size_t(gw) + size_t(left + px)] ==
+                           picture.pixels[size_t(y / factor) * 256 + size_t(px / factor)];
+            if (same) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(showsPicture());
+    struct Case {
+        const char* what;
+        int width, height;
+    } const cases[] = {{"covered", 0, 0}, {"resized", 520, 768}, {"resized", 300, 400}};  // within 1024 x 768
+    for (const Case& c : cases) {
+        const uint64_t before = host_->Presents();
+        if (c.width) {
+            x.Resize(w, c.width, c.height);
+            ASSERT_EQ(x.AwaitSize(w, {c.width, c.height}, 3000), std::make_pair(c.width, c.height)) << c.what;
+        } else {
+            x.Cover(w);
+        }
+        EXPECT_TRUE(showsPicture()) << c.what << ": the window does not show the picture";
+        EXPECT_GT(host_->Presents(), before) << c.what;
+    }
 }
 
 TEST(SdlHostCloseTest, ACloseDuringALongWaitEndsTheProgramAtOnce) {

@@ -178,6 +178,26 @@ public:
         XMoveResizeWindow(d_, w, 0, 0, unsigned(width), unsigned(height));  // all of it on the screen
         XFlush(d_);
     }
+    // Lays a black window over w for a moment and takes it away again, as another program's
+    // window passing over it would: what w showed there is gone until w repaints it.
+    void Cover(Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(d_, w, &a);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+        XSetWindowAttributes set{};
+        set.override_redirect = True;
+        set.background_pixel = BlackPixel(d_, DefaultScreen(d_));
+        const Window cover = XCreateWindow(d_, DefaultRootWindow(d_), x, y, unsigned(a.width), unsigned(a.height), 0,
+                                           CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &set);
+        XMapRaised(d_, cover);
+        XSync(d_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XDestroyWindow(d_, cover);
+        XSync(d_, False);
+    }
     void Focus(Window w) {
         XSetInputFocus(d_, w, RevertToParent, CurrentTime);
         XFlush(d_);
