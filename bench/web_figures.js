@@ -41,6 +41,27 @@ function cpuMs(marker, extra) {
   return ticks * 1000 / TICK;
 }
 
+// The renderer's processor time in ms by thread name (its main thread shows as "chromium").
+function threadMs(marker) {
+  const out = {};
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!cmd.includes(marker) || !cmd.includes('--type=renderer')) continue;
+      for (const t of fs.readdirSync(`/proc/${pid}/task`)) {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        out[name] = (out[name] || 0) + (Number(f[11]) + Number(f[12])) * 1000 / TICK;
+      }
+    } catch (e) { /* gone */ }
+  }
+  return out;
+}
+// The renderer's threads worth telling apart: the page's own, the compositor, the audio
+// output, and the pool that decodes the tunes.
+const THREADS = { main: 'chromium', decoding: 'ThreadPoolForeg', compositor: 'Compositor', audio: 'AudioOutputDevi' };
+
 function serve(dir) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', [path.join(__dirname, '..', 'web', 'serve.py'), dir, '--port', '0']);
@@ -86,9 +107,11 @@ async function webPlaying(url) {
     await page.keyboard.down('Space');
     await sleep(100);
     await page.keyboard.up('Space');
-    const r0 = cpuMs(b.profile, '--type=renderer'), all0 = cpuMs(b.profile);
+    const r0 = cpuMs(b.profile, '--type=renderer'), all0 = cpuMs(b.profile), t0 = threadMs(b.profile);
     await sleep(PLAY_MS);
-    return { page: cpuMs(b.profile, '--type=renderer') - r0, browser: cpuMs(b.profile) - all0 };
+    const t1 = threadMs(b.profile), threads = {};
+    for (const [k, name] of Object.entries(THREADS)) threads[k] = (t1[name] || 0) - (t0[name] || 0);
+    return { page: cpuMs(b.profile, '--type=renderer') - r0, browser: cpuMs(b.profile) - all0, threads };
   } finally {
     await b.close();
   }
@@ -141,7 +164,7 @@ async function main() {
     console.log('');
   }
 
-  for (const b of builds) Object.assign(b, await serve(b.dir), { loads: [], page: [], all: [] });
+  for (const b of builds) Object.assign(b, await serve(b.dir), { loads: [], page: [], all: [], threads: [] });
   const xvfb = spawn('Xvfb', [DISPLAY, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
   try {
     for (let i = 0; i < Math.max(rounds, 5); ++i)
@@ -157,6 +180,7 @@ async function main() {
         const w = await webPlaying(b.url);
         b.page.push(w.page / PLAY_MS * 100);
         b.all.push(w.browser / PLAY_MS * 100);
+        b.threads.push(w.threads);
       }
       desk.push(await desktopPlaying() / PLAY_MS * 100);
     }
@@ -166,6 +190,10 @@ async function main() {
       console.log(`all of headless Chromium${label(b).padEnd(19)}:  ${spread(b.all)}`);
     }
     console.log(`desktop game (Xvfb, SDL dummy audio)${' '.repeat(7)}:  ${spread(desk)}`);
+    for (const b of builds) {
+      const parts = Object.keys(THREADS).map((k) => `${k} ${spread(b.threads.map((t) => t[k] / PLAY_MS * 100))}`);
+      console.log(`renderer threads${label(b)}: ${parts.join('; ')}`);
+    }
     for (const b of builds)
       console.log(`page / desktop, per round${label(b).padEnd(18)}:  ${spread(b.page.map((w, i) => w / Math.max(desk[i], 0.01)))}`);
   } finally {

@@ -58,7 +58,7 @@ class ZxAudio {
   fetched(path) {
     let sound = this.sounds.get(path);
     if (!sound) {
-      sound = { bytes: null, buffer: null, decoding: false, failed: false };
+      sound = { bytes: null, buffer: null, decoding: false, failed: false, tune: true };
       this.sounds.set(path, sound);
       fetch(path.replace(/^\/+/, '')).then((r) => {
         if (!r.ok) throw new Error(r.status);
@@ -78,8 +78,9 @@ class ZxAudio {
     if (sound.buffer || sound.decoding || sound.failed || !sound.bytes || !this.ctx) return;
     sound.decoding = true;
     this.ctx.decodeAudioData(sound.bytes.slice().buffer).then((buffer) => {
-      sound.buffer = buffer;
       sound.decoding = false;
+      if (sound.tune && (!this.music || this.music.sound !== sound)) return;  // no longer wanted
+      sound.buffer = buffer;
       this.startWanted();
     }, () => {
       // A file the browser cannot decode plays as silence, as a missing one does on the desktop.
@@ -90,6 +91,9 @@ class ZxAudio {
 
   musicOpen(path) {
     this.musicClose();
+    // A decoded tune is tens of megabytes: only the open one is kept so, the others as
+    // their files, decoded again when next opened.
+    for (const [other, sound] of this.sounds) if (sound.tune && other !== path) sound.buffer = null;
     this.music = { path, sound: this.fetched(path), wanted: false, source: null, endsAt: 0 };
   }
 

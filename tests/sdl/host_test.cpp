@@ -79,13 +79,17 @@ TEST_F(SdlHostTest, TheTimerTicksOneIntervalAfterItIsEnabled) {
     EXPECT_LT(gTickAt - enabledAt, 1200);
 }
 
-// Gives the test window the keyboard; false when it cannot be found.
+// Gives the test window the keyboard; false when it cannot be found or never gets it. Waits
+// for the host to hear of the focus: keys count only then, and a busy server is slow to say.
 bool FocusTestWindow() {
     X11Driver::Display x;
     const Window w = x.Find("SDL host test", 3000);
     if (w == 0u) return false;
     x.Focus(w);
-    Wait(100);
+    for (int waited = 0; !WindowHasFocus(); waited += 20) {
+        if (waited > 5000) return false;
+        Wait(20);
+    }
     return true;
 }
 
