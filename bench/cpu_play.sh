@@ -64,7 +64,7 @@ find_window() {
   return 1
 }
 measure_floor() {
-  "$floor" 2>/dev/null &
+  "$floor" >/dev/null 2>&1 &
   local pid=$!
   find_window '^ZANDORAX floor$' >/dev/null
   sleep 1
@@ -80,9 +80,9 @@ measure() {  # label, renderer, game, mode
   esac
   args+=(--replay "$replay")
   if [ -n "$renderer" ]; then
-    SDL_RENDER_DRIVER=$renderer "$game" "${args[@]}" 2>/dev/null &
+    SDL_RENDER_DRIVER=$renderer "$game" "${args[@]}" >/dev/null 2>&1 &
   else
-    "$game" "${args[@]}" 2>/dev/null &
+    "$game" "${args[@]}" >/dev/null 2>&1 &
   fi
   local pid=$! percent
   find_window '^ZANDORAX Ver1\.02$' >/dev/null
