@@ -154,10 +154,12 @@ TEST_F(SdlHostTest, TheKeyWaitWakesOnTheReleaseAndSleepsOtherwise) {
         WaitForKeyChange(true);
         ++wakes;
     }
+    const double waited = MsSince(t);
     EXPECT_FALSE(KeyDown(VK_SPACE)) << "the release was missed";
-    EXPECT_GE(MsSince(t), 250);
-    EXPECT_LT(MsSince(t), 600);
-    EXPECT_LE(wakes, 300 / kKeyWaitMs + 12) << "it polls instead of sleeping";
+    EXPECT_GE(waited, 250);
+    EXPECT_LT(waited, 600);
+    // Counted against the time it really waited: a busy machine sends the release late.
+    EXPECT_LE(wakes, int(waited) / kKeyWaitMs + 12) << "it polls instead of sleeping";
 }
 
 TEST_F(SdlHostTest, WithoutHandlingTheKeyWaitLeavesTheEventsInTheirOrder) {
