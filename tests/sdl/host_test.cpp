@@ -147,17 +147,26 @@ TEST_F(SdlHostTest, TheKeyWaitWakesOnTheReleaseAndSleepsOtherwise) {
     const auto pressed = Clock::now();
     while (!KeyDown(VK_SPACE) && MsSince(pressed) < 2000) Wait(5);
     ASSERT_TRUE(KeyDown(VK_SPACE));
-    X11Driver::Run("(sleep 0.3; xdotool keyup space) >/dev/null 2>&1 &");
     const auto t = Clock::now();
+    // When xdotool has sent the release: a busy machine sends it late, so the bounds below
+    // count from then rather than from the 300 ms asked for.
+    std::atomic<double> releasedAt = -1;
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        X11Driver::Run("xdotool keyup space");
+        releasedAt = MsSince(t);
+    });
     int wakes = 0;
     while (KeyDown(VK_SPACE) && MsSince(t) < 3000) {
         WaitForKeyChange(true);
         ++wakes;
     }
+    const double waited = MsSince(t);
+    release.join();
     EXPECT_FALSE(KeyDown(VK_SPACE)) << "the release was missed";
-    EXPECT_GE(MsSince(t), 250);
-    EXPECT_LT(MsSince(t), 600);
-    EXPECT_LE(wakes, 300 / kKeyWaitMs + 12) << "it polls instead of sleeping";
+    EXPECT_GE(waited, 250);
+    EXPECT_LT(waited, releasedAt + 300) << "the release woke it late";
+    EXPECT_LE(wakes, int(waited) / kKeyWaitMs + 12) << "it polls instead of sleeping";
 }
 
 TEST_F(SdlHostTest, WithoutHandlingTheKeyWaitLeavesTheEventsInTheirOrder) {
