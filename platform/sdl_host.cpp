@@ -19,6 +19,7 @@
 #include "platform/sdl_dialog.h"
 #include "platform/sdl_font.h"
 #include "platform/sdl_picture.h"
+#include "platform/x11_errors.h"
 
 namespace M_Function {
 
@@ -96,6 +97,7 @@ void SdlHost::ShutDown() {
 }
 
 void SdlHost::Start() {
+    PassLateX11Wakeups();  // before SDL's own X error handler, which falls back to ours
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // One small window needs no graphics card: drawing in software keeps the OpenGL stack
     // (tens of megabytes) out of the process, starts faster, and measured cheapest while
