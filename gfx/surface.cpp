@@ -56,16 +56,4 @@ void BltMasked(const Surface& colour, const Surface& mask, int sx, int sy, int w
     dst.changed = true;
 }
 
-void FillBox(Surface& dst, int x1, int y1, int x2, int y2, uint32_t rgb) {
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, dst.width);
-    y2 = std::min(y2, dst.height);
-    if (x1 >= x2 || y1 >= y2) return;
-    for (int y = y1; y < y2; ++y) {
-        std::fill_n(&dst.pixels[size_t(y) * size_t(dst.width) + size_t(x1)], x2 - x1, rgb);
-    }
-    dst.changed = true;
-}
-
 }  // namespace Module1

@@ -10,9 +10,7 @@
 
 namespace Module1 {
 
-constexpr uint32_t RGB(int r, int g, int b) {
-    return (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
-}
+using M_Function::RGB;
 
 // The pixels are an M_Function::Image, so the window's image goes to the host as it is.
 struct Surface : M_Function::Image {
@@ -40,7 +38,6 @@ void BltCopy(const Surface& src, int sx, int sy, int w, int h, Surface& dst, int
 void BltMasked(const Surface& colour, const Surface& mask, int sx, int sy, int w, int h,
                Surface& dst, int dx, int dy);
 
-// Filled box from (x1, y1) up to but not including (x2, y2), clipped.
-void FillBox(Surface& dst, int x1, int y1, int x2, int y2, uint32_t rgb);
+using M_Function::FillBox;  // a Surface is an Image
 
 }  // namespace Module1

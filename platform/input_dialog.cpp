@@ -10,7 +10,6 @@ namespace M_Function {
 namespace {
 
 using namespace DialogLayout;
-constexpr uint32_t RGB(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 constexpr uint32_t kPanel = RGB(10, 18, 64);
 constexpr uint32_t kBevelLight = RGB(85, 255, 255);  // the game's cyan
@@ -23,14 +22,6 @@ constexpr uint32_t kButtonHover = RGB(24, 44, 120);
 constexpr uint32_t kButtonDown = RGB(40, 150, 170);
 
 DialogBox Moved(const DialogBox& b, int left, int top) { return {b.x + left, b.y + top, b.w, b.h}; }
-
-// A filled box from (x1, y1) up to but not including (x2, y2), clipped.
-void FillBox(Image& s, int x1, int y1, int x2, int y2, uint32_t rgb) {
-    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
-    x2 = std::min(x2, s.width), y2 = std::min(y2, s.height);
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x) s.pixels[size_t(y) * size_t(s.width) + size_t(x)] = rgb;
-}
 
 void Frame(Image& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
     FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
