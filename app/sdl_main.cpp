@@ -8,8 +8,8 @@
 
 #include "flow/flow.h"
 #include "gfx/pictures/icon.h"
-#include "platform/command_line.h"
-#include "platform/sdl_host.h"
+#include "app/command_line.h"
+#include "platform/sdl/sdl_host.h"
 #include "replay/replay.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
     SDL_SetMainReady();
     M_Function::SdlHost host;
-    host.Configure(options);
+    host.Configure({options.scale, options.fullscreen});
     host.SetIcon(Module1::ShipIcon(64));
     M_Function::UseHost(&host);
     host.Start();

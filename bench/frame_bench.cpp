@@ -12,8 +12,8 @@
 
 #include "flow/flow.h"
 #include "platform/m_function.h"
-#include "platform/scripted_host.h"
-#include "platform/sdl_font.h"
+#include "platform/scripted/scripted_host.h"
+#include "platform/sdl/sdl_font.h"
 #include "rules/world_state.h"
 #include "tools/sim/sim_run.h"
 

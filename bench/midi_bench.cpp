@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "platform/m_function.h"
-#include "platform/sdl_audio.h"
-#include "tests/support/audio_host.h"
-#include "tests/support/audio_probe.h"
-#include "tests/support/midi_fixture.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/sdl/sdl_audio.h"
+#include "testing/sdl/audio_host.h"
+#include "testing/sdl/audio_probe.h"
+#include "testing/midi_fixture.h"
+#include "testing/scratch_dir.h"
 
 namespace {
 

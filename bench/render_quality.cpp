@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/spectrum.h"
-#include "platform/midi_length.h"
-#include "platform/midi_synth.h"
+#include "platform/synth/midi_length.h"
+#include "platform/synth/midi_synth.h"
 #include "tools/assets/tune_render.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "bench/spectrum.h"
-#include "platform/midi_length.h"
-#include "platform/midi_synth.h"
+#include "platform/synth/midi_length.h"
+#include "platform/synth/midi_synth.h"
 
 namespace {
 

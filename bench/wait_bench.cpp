@@ -9,7 +9,7 @@
 
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace {
 

@@ -12,6 +12,9 @@ struct Fill {
     bool smooth = false;  // the last step scales down smoothly: width, height are not factor x picture
 };
 
+// The largest whole factor a window is asked for.
+constexpr int kMaxWholeFactor = 16;
+
 // A whole factor is kept while it fills at least this share of the area's limiting side.
 constexpr double kWholeFactorShare = 0.75;
 

@@ -8,10 +8,10 @@
 
 #include "flow/flow.h"
 #include "platform/m_function.h"
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "replay/replay.h"
 #include "rules/world_state.h"
-#include "tests/support/bot.h"
+#include "testing/bot.h"
 
 namespace {
 

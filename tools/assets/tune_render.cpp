@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/midi_synth.h"
+#include "platform/synth/midi_synth.h"
 
 namespace Tunes {
 namespace {

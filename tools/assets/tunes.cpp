@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tools/assets/assets.h"
-#include "platform/midi_length.h"
-#include "platform/midi_synth.h"
+#include "platform/synth/midi_length.h"
+#include "platform/synth/midi_synth.h"
 #include "tools/assets/midi_writer.h"
 #include "tools/assets/tune_render.h"
 #include "tools/assets/tunes_io.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gfx/surface.h"
-#include "platform/font_choice.h"
-#include "platform/sdl_font.h"
-#include "platform/sdl_picture.h"
+#include "platform/sdl/font_choice.h"
+#include "platform/sdl/sdl_font.h"
+#include "platform/sdl/sdl_picture.h"
 
 namespace {
 

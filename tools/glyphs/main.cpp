@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gfx/text.h"
-#include "platform/baked_font.h"
-#include "platform/input_dialog.h"
-#include "platform/sdl_font.h"
+#include "platform/text/baked_font.h"
+#include "platform/dialog/input_dialog.h"
+#include "platform/sdl/sdl_font.h"
 
 namespace {
 

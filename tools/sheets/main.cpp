@@ -10,7 +10,7 @@
 
 #include "gfx/pictures/art.h"
 #include "gfx/surfaces.h"
-#include "platform/sdl_picture.h"
+#include "platform/sdl/sdl_picture.h"
 
 namespace {
 

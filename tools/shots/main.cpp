@@ -13,11 +13,11 @@
 #include "flow/flow.h"
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
-#include "platform/scripted_host.h"
-#include "platform/sdl_font.h"
-#include "platform/sdl_picture.h"
+#include "platform/scripted/scripted_host.h"
+#include "platform/sdl/sdl_font.h"
+#include "platform/sdl/sdl_picture.h"
 #include "rules/world_state.h"
-#include "tests/support/bot.h"
+#include "testing/bot.h"
 
 namespace {
 

@@ -1,0 +1,111 @@
+// Parsing the command line with getopt_long (behaviour.md [command-line]).
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace M_Function {
+
+namespace {
+
+enum LongOnly { kScale = 256, kFullscreen, kWindowed, kHelp, kVersion, kRecord, kReplay };
+
+const option kLongOptions[] = {
+    {"scale", required_argument, nullptr, kScale},
+    {"fullscreen", no_argument, nullptr, kFullscreen},
+    {"windowed", no_argument, nullptr, kWindowed},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"record", required_argument, nullptr, kRecord},
+    {"replay", required_argument, nullptr, kReplay},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "auto" or a whole number from 1 to kMaxScale; nothing else.
+bool ReadScale(const std::string& text, int& scale) {
+    if (text == "auto") {
+        scale = 0;
+        return true;
+    }
+    if (text.empty() || text.size() > 3) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const int n = std::atoi(text.c_str());
+    if (n < 1 || n > kMaxScale) return false;
+    scale = n;
+    return true;
+}
+
+std::string ProgramName(int argc, char** argv) {
+    std::string name = argc > 0 && argv[0] ? argv[0] : "zandorax";
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+int UsageError(std::ostream& err, const std::string& program, const std::string& line) {
+    err << program << ": " << line << "\n" << UsageText(program);
+    return 2;
+}
+
+}  // namespace
+
+std::string UsageText(const std::string& program) {
+    return "Usage: " + program + " [OPTION]...\n"
+           "ZANDORAX, an arcade shooter: fifty areas against eleven guardians.\n"
+           "\n"
+           "  --scale N|auto  window size as a whole multiple of 256 x 384 (1 to " +
+           std::to_string(kMaxScale) +
+           ");\n"
+           "                  auto (the default) takes the largest that fits the desktop\n"
+           "  --fullscreen    start on the whole screen (Alt+Enter or F11 switches)\n"
+           "  --windowed      start in a window (the default)\n"
+           "  --record FILE   write everything that decides this run to FILE, for --replay\n"
+           "  --replay FILE   play FILE back in the window (Tab: double speed, Esc: stop);\n"
+           "                  exit status 0 when it matches, 1 when it differs, 2 when unusable\n"
+           "  --help          show this help and exit\n"
+           "  --version       show the version and exit\n";
+}
+
+int ParseCommandLine(int argc, char** argv, const std::string& version, Options& options, std::ostream& out,
+                     std::ostream& err) {
+    const std::string program = ProgramName(argc, argv);
+    // getopt keeps its place in globals: start afresh, and complain in our own words.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int previous = optind > 0 ? optind : 1;  // where the option being read starts
+        const int c = getopt_long(argc, argv, ":", kLongOptions, nullptr);
+        if (c == -1) break;
+        switch (c) {
+            case kScale:
+                if (!ReadScale(optarg, options.scale))
+                    return UsageError(err, program,
+                                      "--scale wants a whole number from 1 to " + std::to_string(kMaxScale) +
+                                          " or auto, not '" + std::string(optarg) + "'");
+                break;
+            case kFullscreen: options.fullscreen = true; break;
+            case kWindowed: options.fullscreen = false; break;
+            case kRecord: options.record = optarg; break;
+            case kReplay: options.replay = optarg; break;
+            case kHelp: out << UsageText(program); return 0;
+            case kVersion:
+                out << "zandorax " << version << "\n";
+                return 0;
+            case ':': return UsageError(err, program, std::string("no value for '") + argv[previous] + "'");
+            default: {
+                const std::string what = previous < argc ? argv[previous] : "?";
+                return UsageError(err, program, "unknown option '" + what + "'");
+            }
+        }
+    }
+    if (optind < argc) return UsageError(err, program, std::string("unexpected argument '") + argv[optind] + "'");
+    if (!options.record.empty() && !options.replay.empty())
+        return UsageError(err, program, "--record and --replay cannot be used together");
+    return -1;
+}
+
+}  // namespace M_Function

@@ -1,0 +1,451 @@
+// The real host on SDL2: one window that shows the game's client image, an event pump
+// that sleeps instead of spinning, key polling with a press latch, pictures, fonts, sound.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/sdl/data_file.h"
+#include "platform/m_function.h"
+#include "platform/input/pad_map.h"
+#include "platform/sdl/sdl_dialog.h"
+#include "platform/sdl/sdl_font.h"
+#include "platform/sdl/sdl_picture.h"
+#include "platform/sdl/x11_errors.h"
+#include "platform/view/fill_rule.h"
+
+namespace M_Function {
+
+namespace {
+
+static_assert(int(PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(PadButton::Back) == SDL_CONTROLLER_BUTTON_BACK &&
+              int(PadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
+              int(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              kPadButtons == SDL_CONTROLLER_BUTTON_MAX - 6,
+              "the pad table follows SDL's button order");
+constexpr size_t kMaxPictureBytes = 16u << 20;
+constexpr int kMaxPictureSide = 2048;
+
+// The game's virtual-key codes for a physical key, or 0.
+int VirtualKeyOf(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+        case SDL_SCANCODE_TAB: return VK_TAB;
+        case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+        case SDL_SCANCODE_SPACE: return VK_SPACE;
+        case SDL_SCANCODE_LEFT: return VK_LEFT;
+        case SDL_SCANCODE_UP: return VK_UP;
+        case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+        case SDL_SCANCODE_DOWN: return VK_DOWN;
+        default: return 0;
+    }
+}
+
+[[noreturn]] void NoDisplay(const std::string& reason) {
+    std::fprintf(stderr, "zandorax: cannot open a display: %s\n", reason.c_str());
+    std::exit(1);
+}
+
+bool Held(const Uint8* keys, int vk) {
+    switch (vk) {
+        case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+        case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        case VK_TAB: return keys[SDL_SCANCODE_TAB];
+        case VK_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
+        case VK_SPACE: return keys[SDL_SCANCODE_SPACE];
+        case VK_LEFT: return keys[SDL_SCANCODE_LEFT];
+        case VK_UP: return keys[SDL_SCANCODE_UP];
+        case VK_RIGHT: return keys[SDL_SCANCODE_RIGHT];
+        case VK_DOWN: return keys[SDL_SCANCODE_DOWN];
+        default: return false;
+    }
+}
+
+}  // namespace
+
+SdlHost::SdlHost() : font_(std::make_unique<SdlFont>()) {}
+
+SdlHost::~SdlHost() { ShutDown(); }
+
+void SdlHost::ShutDown() {
+    if (!started_) return;
+    started_ = false;
+    SDL_DelEventWatch(&SdlHost::WatchKeys, this);
+    audio_.Shutdown();
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    dialogWindow_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    font_.reset();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlHost::Start() {
+    PassLateX11Wakeups();  // before SDL's own X error handler, which falls back to ours
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // One small window needs no graphics card: drawing in software keeps the OpenGL stack
+    // (tens of megabytes) out of the process, starts faster, and measured cheapest while
+    // playing at every scale (bench/cpu_play.sh). A user may still choose (SDL_RENDER_DRIVER).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
+    started_ = true;
+    // Without a display SDL falls back to drivers that show nothing: the game would run
+    // unseen, with no window to close, for ever. Those are only for a player who asks
+    // (behaviour.md [no-display]).
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!(chosen && *chosen) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        ShutDown();
+        const char* display = SDL_getenv("DISPLAY");
+        NoDisplay(display && *display ? std::string("no X server answers at ") + display
+                                      : std::string("DISPLAY is not set"));
+    }
+    perfFreq_ = SDL_GetPerformanceFrequency();
+    perfStart_ = SDL_GetPerformanceCounter();
+    IMG_Init(IMG_INIT_JPG);
+    std::string error;
+    if (!font_->Init(error)) Fatal(error);
+    // No sound card is no reason to stop: the game plays on silently.
+    audio_.Open();
+    // Pads are welcome, not needed. Those already plugged in arrive as "added" events too.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_AddEventWatch(&SdlHost::WatchKeys, this);
+}
+
+int SDLCALL SdlHost::WatchKeys(void* data, SDL_Event* e) {
+    // Runs as events are gathered, so a tap between two polls is still seen by the next poll
+    // (behaviour.md [key-latch]).
+    auto* self = static_cast<SdlHost*>(data);
+    if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
+        const int vk = VirtualKeyOf(e->key.keysym.scancode);
+        auto& host = *static_cast<SdlHost*>(self);
+        if (vk) ++host.keyChanges_;
+        if (vk && e->type == SDL_KEYDOWN) host.latched_.Press(vk, host.NowMs());
+    } else if (e->type == SDL_CONTROLLERBUTTONDOWN && e->cbutton.button < kPadButtons) {
+        auto& host = *static_cast<SdlHost*>(self);
+        const int vk = PadKeyOf(PadButton(e->cbutton.button));
+        if (vk && host.focused_) host.latched_.Press(vk, host.NowMs());
+    } else if (e->type == SDL_WINDOWEVENT) {
+        auto& host = *static_cast<SdlHost*>(self);
+        if (host.window_ && e->window.windowID == SDL_GetWindowID(host.window_)) {
+            if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.focused_ = true;
+            if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                host.focused_ = false;
+                host.latched_.Clear();
+            }
+        }
+    }
+    return 1;
+}
+
+double SdlHost::NowMs() {
+    return double(SDL_GetPerformanceCounter() - perfStart_) * 1000.0 / double(perfFreq_);
+}
+
+bool SdlHost::HandlePadEvent(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+        }
+        return true;
+    }
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool SdlHost::PadHeld(int vk) {
+    for (SDL_GameController* pad : pads_) {
+        PadState state;
+        for (int b = 0; b < kPadButtons; ++b)
+            state.buttons[size_t(b)] = SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b)) != 0;
+        state.leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        state.leftY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+        if (PadHolds(state, vk)) return true;
+    }
+    return false;
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e) {
+    if (HandlePadEvent(e)) return;
+    if (e.type == SDL_QUIT) {
+        RunUnload();
+    } else if (e.type == SDL_WINDOWEVENT && window_ && e.window.windowID == SDL_GetWindowID(window_)) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            RunUnload();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            Repaint();
+        }
+    } else if (e.type == SDL_KEYDOWN && window_ && e.key.windowID == SDL_GetWindowID(window_)) {
+        HandleWindowKey(e.key);
+    }
+}
+
+bool SdlHost::HandleWindowKey(const SDL_KeyboardEvent& key) {
+    const bool altEnter = (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
+                          (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.repeat || !(altEnter || key.keysym.sym == SDLK_F11)) return false;
+    SetFullscreen(!Fullscreen());
+    return true;
+}
+
+bool SdlHost::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::SetFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "zandorax: cannot switch fullscreen: %s\n", SDL_GetError());
+        return;
+    }
+    // On the whole screen the pointer only hides the picture (behaviour.md [fullscreen]).
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    Repaint();
+}
+
+int SdlHost::StartScale(int w, int h) const {
+    if (options_.scale > 0) return options_.scale;
+    // Room for a window frame and caption around the picture (behaviour.md [window-size]).
+    constexpr int kFrameWidth = 16, kFrameHeight = 64;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int scale = 1;
+    while (w * (scale + 1) + kFrameWidth <= usable.w && h * (scale + 1) + kFrameHeight <= usable.h &&
+           scale < view::kMaxWholeFactor)
+        ++scale;
+    return scale;
+}
+
+void SdlHost::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    ServiceGameWindow();
+}
+
+void SdlHost::ServiceGameWindow() {
+    RunDueTimer();
+    audio_.Service();
+}
+
+void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
+
+void SdlHost::WaitMs(int32_t ms) {
+    const double deadline = NowMs() + ms;
+    PumpEvents();
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (remaining <= 0) break;
+        // Sleep until an event, the next timer tick or the deadline; rounding the timeout
+        // up keeps the wait from ending early.
+        const double sleep = std::max(0.0, std::min(remaining, MsUntilTick()));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(std::ceil(sleep)))) HandleEvent(e);
+        PumpEvents();
+    }
+}
+
+void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
+    const uint64_t seen = keyChanges_;
+    const double deadline = NowMs() + ms;
+    std::vector<SDL_Event> held;
+    // Sleeping in SDL's own wait wakes on the key's event at once; the key watch counts it.
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (keyChanges_ != seen || remaining <= 0) break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, int(std::ceil(remaining)))) continue;
+        if (handleEvents) {
+            HandleEvent(e);
+        } else {
+            held.push_back(e);
+        }
+    }
+    if (held.empty()) return;
+    // Put back what was taken, behind nothing newer: take the rest too and requeue in order.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) held.push_back(e);
+    SDL_PeepEvents(held.data(), int(held.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool SdlHost::HasFocus() {
+    SDL_PumpEvents();
+    return focused_;
+}
+
+int16_t SdlHost::KeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    SDL_PumpEvents();
+    if (!focused_) return 0;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const bool latched = latched_.Take(vk, NowMs());
+    // Keyboard and gamepads count together.
+    if (Held(keys, vk) || PadHeld(vk)) return int16_t(-32768);
+    return latched ? 1 : 0;
+}
+
+void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
+    if (!window_) {
+        // The picture is w x h; the window is a whole multiple of it and may be resized,
+        // never below one to one.
+        const int scale = StartScale(w, h);
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
+                                   h * scale, flags);
+        if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(window_, w, h);
+        if (!icon_.pixels.empty()) {
+            if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height,
+                                                                       32, icon_.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+        // Crisp pixels: whole factors only, black bars for the rest.
+        SDL_RenderSetLogicalSize(renderer_, w, h);
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+    }
+    SDL_SetWindowTitle(window_, caption.c_str());
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    Repaint();
+}
+
+void SdlHost::Present(const Image& image) {
+    // The game redraws whole frames that often come out the same (a still screen, a frame
+    // where nothing moved); sending those again would cost a scaled copy of the whole window.
+    if (pictureShown_ && image.width == picture_.width && image.height == picture_.height &&
+        image.pixels == picture_.pixels)
+        return;
+    picture_ = image;  // the dialog draws over it; a repaint shows it again
+    if (dialogOver_) {
+        pictureNew_ = true;  // the dialog shows it, with itself on top
+        return;
+    }
+    Show(picture_);
+}
+
+void SdlHost::Show(const Image& image) {
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    // The texture has the window's client size; another size is not ours to show.
+    pictureShown_ = false;
+    if (image.width != w || image.height != h) return;
+    SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    pictureShown_ = &image == &picture_;
+    Repaint();
+}
+
+void SdlHost::Repaint() {
+    if (!renderer_) return;
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++presents_;
+}
+
+std::string SdlHost::ProgramDir() {
+    std::string dir = ".";
+    if (char* base = SDL_GetBasePath()) {
+        dir = base;
+        SDL_free(base);
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // The build tree keeps data/ beside the program; an installed tree keeps it in
+    // share/zandorax/ beside bin/, found from here so the whole tree may move.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(dir) / "data", ec)) {
+        const fs::path installed = (fs::path(dir) / ZX_DATA_FROM_BIN).lexically_normal();
+        if (fs::is_directory(installed / "data", ec)) {
+            dir = installed.string();
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        }
+    }
+    return dir;
+}
+
+bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    int width = 0, height = 0;
+    if (!ReadDataFile(path, kMaxPictureBytes, bytes, error) || !PictureSize(bytes, width, height, error)) {
+        return false;
+    }
+    // A huge picture would freeze the game and take gigabytes; only the top left is shown.
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+        error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; at most " + std::to_string(kMaxPictureSide) + " on either side)";
+        return false;
+    }
+    return DecodePicture(bytes, out, error);
+}
+
+bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
+    return font_->Raster(text, points, out);
+}
+
+void SdlHost::MusicStop() { audio_.MusicStop(); }
+void SdlHost::MusicClose() { audio_.MusicClose(); }
+bool SdlHost::MusicOpen(const std::string& path) {
+    // Anything but a regular file could block the open for ever: it stays silent instead.
+    if (!IsRegularFile(path)) return false;
+    return audio_.MusicOpen(path);
+}
+void SdlHost::MusicPlayFromStart() { audio_.MusicPlayFromStart(); }
+int SdlHost::MusicMode(std::string& mode) { return audio_.MusicMode(mode); }
+void SdlHost::WavePlay(const std::string& path, int16_t mode) {
+    // An effect that cannot be played still cuts off the one before.
+    audio_.WavePlay(IsRegularFile(path) ? path : std::string(), mode);
+}
+
+uint64_t SdlHost::ClockSeed() {
+    return uint64_t(std::time(nullptr)) ^ (SDL_GetPerformanceCounter() << 1);
+}
+
+void SdlHost::EndProgram(int status) {
+    ShutDown();
+    std::exit(status);
+}
+
+void SdlHost::Fatal(const std::string& message) {
+    std::fprintf(stderr, "zandorax: %s\n", message.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", message.c_str(), window_);
+    ShutDown();
+    std::exit(1);
+}
+
+}  // namespace M_Function

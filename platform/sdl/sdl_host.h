@@ -1,0 +1,110 @@
+#pragma once
+// The real host: an SDL window showing the game's client image, the event pump, the
+// window timer, key polling, pictures, fonts, music and the input dialog.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/input/tap_latch.h"
+
+namespace M_Function {
+
+// How the window starts.
+struct WindowOptions {
+    int scale = 0;  // 0: the largest whole factor that fits the desktop
+    bool fullscreen = false;
+};
+
+class SdlFont;
+class DialogWindow;
+
+class SdlHost : public Host {
+public:
+    SdlHost();
+    ~SdlHost() override;
+
+    // How the window starts (size, fullscreen); before ShowWindow.
+    void Configure(const WindowOptions& options) { options_ = options; }
+    // The window's icon, pixels 0xAARRGGBB; before ShowWindow.
+    void SetIcon(const Image& icon) { icon_ = icon; }
+    // Starts SDL, the font and the sound; exits with a clear message when it cannot.
+    void Start();
+
+    double NowMs() override;
+    void WaitMs(int32_t ms) override;
+    void PumpEvents() override;
+    void AwaitKeyChange(int32_t ms, bool handleEvents) override;
+    int16_t KeyState(int vk) override;
+    bool HasFocus() override;
+    void ShowWindow(const std::string& caption, int w, int h) override;
+    void Present(const Image& image) override;
+    std::string ProgramDir() override;
+    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
+    bool RasterText(const std::string& text, int points, TextMask& out) override;
+    void MusicStop() override;
+    void MusicClose() override;
+    bool MusicOpen(const std::string& path) override;
+    void MusicPlayFromStart() override;
+    int MusicMode(std::string& mode) override;
+    void WavePlay(const std::string& path, int16_t mode) override;
+    std::string InputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultAnswer) override;
+    uint64_t ClockSeed() override;
+    [[noreturn]] void EndProgram(int status) override;
+    [[noreturn]] void Fatal(const std::string& message) override;
+
+    // For a modal dialog's own loop: handles one event that belongs to the game window
+    // (close, exposure), then runs a due timer tick.
+    void HandleGameWindowEvent(const SDL_Event& e);
+    void ServiceGameWindow();
+    SdlFont& Font() { return *font_; }
+    bool Fullscreen() const;
+    void SetFullscreen(bool on);
+    // The whole factor the window starts with: asked for, or the largest that fits.
+    int StartScale(int pictureWidth, int pictureHeight) const;
+    // How many times the window has been sent a picture: a picture it already shows is not
+    // sent again, while an exposure, a new size or fullscreen always sends it again.
+    uint64_t Presents() const { return presents_; }
+
+private:
+    // Closes the window, the sound and SDL itself; safe to call more than once.
+    void ShutDown();
+    void HandleEvent(const SDL_Event& e);
+    // Shows the last presented image again.
+    void Repaint();
+    // Shows an image now: the game's picture, or the dialog drawn over it.
+    void Show(const Image& image);
+    // Gamepads come and go with these events; true when e was one of them.
+    bool HandlePadEvent(const SDL_Event& e);
+    bool PadHeld(int vk);
+    // Alt+Enter and F11; true when the key was one of them.
+    bool HandleWindowKey(const SDL_KeyboardEvent& key);
+    static int SDLCALL WatchKeys(void* self, SDL_Event* e);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SdlFont> font_;
+    std::unique_ptr<DialogWindow> dialogWindow_;
+    std::vector<SDL_GameController*> pads_;
+    SdlAudio audio_;
+    TapLatch latched_;
+    WindowOptions options_;
+    Image picture_;             // the game's picture as last presented
+    bool pictureShown_ = false; // the window shows picture_ as it is, nothing over it
+    uint64_t presents_ = 0;
+    Image icon_;
+    bool dialogOver_ = false;   // the area-select panel is drawn over it
+    bool pictureNew_ = false;   // presented while the panel was over it
+    bool focused_ = true;  // no news of the focus (no window manager): keys are ours
+    uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
+    Uint64 perfFreq_ = 1;
+    Uint64 perfStart_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace M_Function
