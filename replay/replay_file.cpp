@@ -2,7 +2,10 @@
 // refused with a message, never half-read.
 #include "replay/replay_file.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -80,6 +83,14 @@ std::vector<std::string_view> Words(std::string_view line) {
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
+}
+
+// The system's words for why a file could not be read.
+std::string Reason(int err) {
+    if (err == 0) return "it cannot be opened";
+    std::string why = std::strerror(err);
+    if (!why.empty()) why[0] = char(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
 }
 
 }  // namespace
@@ -228,9 +239,10 @@ bool Parse(const std::string& text, ReplayData& data, std::string& error) {
 }
 
 bool Load(const std::string& path, ReplayData& data, std::string& error) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read the replay '" + path + "'";
+        error = "cannot read the replay '" + path + "': " + Reason(errno);
         return false;
     }
     std::string text;
@@ -243,7 +255,7 @@ bool Load(const std::string& path, ReplayData& data, std::string& error) {
         }
     }
     if (in.bad()) {
-        error = "cannot read the replay '" + path + "'";
+        error = "cannot read the replay '" + path + "': " + Reason(errno);
         return false;
     }
     if (!Parse(text, data, error)) {

@@ -164,9 +164,19 @@ TEST_F(ReplayFiles, DamagedTruncatedOrForeignFilesAreRefusedClearly) {
         EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.name << ": " << err_.str();
         EXPECT_NE(err_.str().find("case.zxr"), std::string::npos) << c.name << ": the message names the file";
     }
-    EXPECT_EQ(Check((dir_ / "missing.zxr").string()), Replay::kReplayUnusable);
-    EXPECT_NE(err_.str().find("cannot read the replay"), std::string::npos) << err_.str();
-    EXPECT_EQ(Check(dir_.string()), Replay::kReplayUnusable) << "a folder is no replay";
+    // A file that cannot be read: the message says why.
+    const struct {
+        std::string path;
+        std::string reason;
+    } unreadable[] = {
+        {(dir_ / "missing.zxr").string(), "no such file or directory"},
+        {dir_.string(), "is a directory"},
+    };
+    for (const auto& c : unreadable) {
+        EXPECT_EQ(Check(c.path), Replay::kReplayUnusable) << c.path;
+        EXPECT_NE(err_.str().find("cannot read the replay '" + c.path + "': " + c.reason), std::string::npos)
+            << err_.str();
+    }
 }
 
 }  // namespace
