@@ -57,7 +57,10 @@ void DoEvents() {
     TheHost().PumpEvents();
 }
 
-void WaitForKeyChange(bool handleEvents) { TheHost().AwaitKeyChange(kKeyWaitMs, handleEvents); }
+void WaitForKeyChange(bool handleEvents) {
+    const int32_t ms = gSource ? gSource->WaitTime(kKeyWaitMs) : kKeyWaitMs;
+    if (ms > 0) TheHost().AwaitKeyChange(ms, handleEvents);
+}
 
 void SetWindowImage(Image* image) { gWindowImage = image; }
 
