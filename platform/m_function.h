@@ -101,6 +101,10 @@ public:
                                const std::string& defaultAnswer) = 0;
     // How long a wait of ms (or the pause of WaitForKeyChange) really waits; 0 only pumps.
     virtual int32_t WaitTime(int32_t ms) { return ms; }
+    // A source with keys of its own (a replay's viewer) is called at least this often
+    // through a wait, so a tap is not missed during a long one; 0: never.
+    virtual int32_t WatchEveryMs() { return 0; }
+    virtual void Watch() {}
     // The program is about to end: on its own, because the window was closed, or on a
     // failure about to be reported.
     enum class Ending { Program, WindowClosed, Failure };

@@ -123,6 +123,12 @@ int32_t Player::WaitTime(int32_t ms) {
     idleMs_ = polled_ && !changed_ ? idleMs_ + ms : 0;
     polled_ = changed_ = false;
     if (!live_) return ms;
+    Watch();
+    if (idleMs_ > kIdleMs) return 0;
+    return std::max(1, ms / Speed());
+}
+
+void Player::Watch() {
     if (!captionShown_) ShowSpeed();
     M_Function::Host& host = M_Function::TheHost();
     if (host.KeyState(M_Function::VK_ESCAPE)) Stopped();
@@ -132,8 +138,6 @@ int32_t Player::WaitTime(int32_t ms) {
         ShowSpeed();
     }
     tabWasDown_ = tab;
-    if (idleMs_ > kIdleMs) return 0;
-    return std::max(1, ms / Speed());
 }
 
 void Player::Finish(Ending why) {

@@ -56,6 +56,7 @@ constexpr int kSpeeds[] = {1, 2, 4, 8};
 constexpr int32_t kIdleMs = 2000;
 // How long a window shows whether the replay matched before it closes.
 constexpr int32_t kVerdictMs = 2000;
+constexpr int32_t kWatchMs = 40;
 
 // Answers the game from a replay and checks every frame against it. It ends the program
 // when the recording runs out or the game ends itself: kReplayMatches after printing the
@@ -74,6 +75,9 @@ public:
     std::string Answer(const std::string& prompt, const std::string& title,
                        const std::string& defaultAnswer) override;
     int32_t WaitTime(int32_t ms) override;
+    int32_t WatchEveryMs() override { return live_ ? kWatchMs : 0; }
+    // Esc and Tab, read from the host: taps count within a frame, so every 40 ms.
+    void Watch() override;
     void Finish(Ending why) override;
     void OnFrame() override;
 

@@ -72,7 +72,7 @@ TEST(ReplayWindow, AtEightTimesTheSpeedItEndsTheSameInAFractionOfTheTime) {
         ASSERT_NE(w.window, 0u) << w.child.Stderr();
         if (fast) {
             w.x.Focus(w.window);
-            X11Driver::Run("xdotool key Tab Tab Tab");
+            X11Driver::Run("xdotool key --delay 150 Tab Tab Tab");
             EXPECT_NE(w.x.Find(kCaption + " - REPLAY 8x", 3000), 0u) << "Tab did not step to 8x";
         }
         ms[fast] = w.AwaitOut("replay matches", 120000);
