@@ -68,7 +68,8 @@ public:
     int WindowFactor() const;
     // A point of the window in the picture's own pixels.
     SDL_Point ToPicture(int x, int y) const;
-    // M: music and effects off or on; the tune goes on silently meanwhile.
+    // M: music and effects off or on; the tune goes on silently meanwhile
+    // (behaviour.md [sound-off]).
     void SetMuted(bool muted);
     bool Muted() const { return muted_; }
     // How many times the window has been sent a picture: a picture it already shows is not
