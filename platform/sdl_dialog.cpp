@@ -42,17 +42,14 @@ bool DialogWindow::Show(const std::string& title, SDL_Window* owner, int factor)
         factor_ = factor;
     }
     SDL_SetWindowTitle(window_, title.c_str());
-    auto centre = [&] {
+    if (owner) {
         int ox = 0, oy = 0, ow = 0, oh = 0;
         SDL_GetWindowPosition(owner, &ox, &oy);
         SDL_GetWindowSize(owner, &ow, &oh);
         SDL_SetWindowPosition(window_, ox + (ow - kWidth * factor) / 2, oy + (oh - kHeight * factor) / 2);
-    };
-    if (owner) centre();
+    }
     SDL_ShowWindow(window_);
     if (owner) SDL_SetWindowModalFor(window_, owner);
-    // Once shown its frame is known, and the client itself can be put in the middle.
-    if (owner) centre();
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
     return true;
