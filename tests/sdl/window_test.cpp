@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "flow/version.h"
 #include "platform/input_dialog.h"
 #include "platform/view/fill_rule.h"
 #include "tests/sdl/x11_driver.h"
 
 namespace {
 
-const std::string kCaption = "ZANDORAX Ver1.02";
+const std::string kCaption = "ZANDORAX Ver" ZANDORAX_VERSION;
 
 struct Picture {
     int width = 0, height = 0;
