@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string kReplays = std::string(ZX_SOURCE_DIR) + "/tests/replays/";
 const std::string kShort = kReplays + "short.zxr";
-const std::string kCaption = "ZANDORAX Ver1.02";
+const std::string kCaption = "ZANDORAX Ver" ZANDORAX_VERSION;
 
 // Runs the game with these arguments; its output, then "status=N".
 std::string RunGame(const std::string& args) {
@@ -150,7 +150,7 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadless) {
     ASSERT_TRUE(x.ok());
     X11Driver::Child game;
     ASSERT_TRUE(game.Start({ZX_GAME_EXE, "--record", file.string()}));
-    const Window w = x.Find("ZANDORAX Ver" ZANDORAX_VERSION, 10000);
+    const Window w = x.Find(kCaption, 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);
     X11Driver::Run("sleep 0.5; xdotool key Escape");  // the title's way out

@@ -12,13 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "flow/version.h"
 #include "tests/sdl/x11_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCaption = "ZANDORAX Ver1.02";
+const std::string kCaption = "ZANDORAX Ver" ZANDORAX_VERSION;
 
 // The loudest 16-bit sample the driver wrote between two byte offsets of its file.
 int Peak(const std::string& path, uintmax_t from, uintmax_t to) {
