@@ -68,7 +68,7 @@ std::string UsageText(const std::string& program) {
            "  --record FILE   write everything that decides this run to FILE, for --replay\n"
            "  --replay FILE   play FILE back in the window (Tab: 1x, 2x, 4x, 8x; Esc: stop);\n"
            "                  exit status 0 when it matches, 1 when it differs, 2 when unusable\n"
-           "  -h, --help      show this help and exit\n"
+           "  --help, -h      show this help and exit\n"
            "  --version       show the version and exit\n";
 }
 

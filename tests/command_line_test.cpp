@@ -65,7 +65,7 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
         const Parsed help = Parse({asked, "--bogus"});
         EXPECT_EQ(help.status, 0) << asked;
         EXPECT_EQ(help.out.rfind("Usage: zandorax [OPTION]...\n", 0), 0u) << help.out;
-        for (const char* option : {"--scale N|auto", "--fullscreen", "--windowed", "--mute", "-h, --help", "--version"})
+        for (const char* option : {"--scale N|auto", "--fullscreen", "--windowed", "--mute", "--help, -h", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
         EXPECT_EQ(help.err, "") << asked;
     }
