@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
     SDL_SetMainReady();
     M_Function::SdlHost host;
-    host.Configure({options.scale, options.fullscreen});
+    host.Configure({options.scale, options.fullscreen, options.mute});
     host.SetIcon(Module1::ShipIcon(64));
     M_Function::UseHost(&host);
     host.Start();

@@ -13,10 +13,11 @@
 
 namespace M_Function {
 
-// How the window starts.
-struct WindowOptions {
+// How the host starts: the window's size and mode, and the sound.
+struct StartOptions {
     int scale = 0;  // 0: the largest whole factor that fits the desktop
     bool fullscreen = false;
+    bool mute = false;  // sound off until the player turns it on
 };
 
 class SdlFont;
@@ -28,7 +29,7 @@ public:
     ~SdlHost() override;
 
     // How the window starts (size, fullscreen); before ShowWindow.
-    void Configure(const WindowOptions& options) { options_ = options; }
+    void Configure(const StartOptions& options) { options_ = options; }
     // The window's icon, pixels 0xAARRGGBB; before ShowWindow.
     void SetIcon(const Image& icon) { icon_ = icon; }
     // Starts SDL, the font and the sound; exits with a clear message when it cannot.
@@ -120,7 +121,7 @@ private:
     std::vector<SDL_GameController*> pads_;
     SdlAudio audio_;
     TapLatch latched_;
-    WindowOptions options_;
+    StartOptions options_;
     Image picture_;             // the game's picture as last presented
     bool pictureShown_ = false; // the window shows picture_ as it is, nothing over it
     uint64_t presents_ = 0;

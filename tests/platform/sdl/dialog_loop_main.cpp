@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     SDL_SetMainReady();
     M_Function::SdlHost host;
-    M_Function::WindowOptions options;
+    M_Function::StartOptions options;
     options.scale = 1;
     host.Configure(options);
     M_Function::UseHost(&host);

@@ -16,7 +16,7 @@ using namespace M_Function;
 class GamepadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
+        StartOptions options;
         options.scale = 1;
         host_.Configure(options);
         UseHost(&host_);
