@@ -80,6 +80,8 @@ void ShowWindow(const std::string& caption, int clientWidth, int clientHeight) {
 }
 
 void SetWindowHandlers(void (*unload)(), void (*timer)()) {
+    // A game connecting its window has not been asked to close yet (a test may run many).
+    gClosing = false;
     gUnload = unload;
     gTimer = timer;
     TheHost().SetHandlers({&OnUnload, &OnTimer});
