@@ -19,7 +19,7 @@ const ZxPage = {
   mode: 'play',   // 'play', 'record' or 'replay'
   replayUrl: null,
   fill: null,     // the fill rule's answer for the current layout
-  REPLAY_FILE: '/replay.zxr',
+  REPLAY_FILE: 'zandorax.zxr',
 
   start() {
     this.canvas = document.getElementById('canvas');
@@ -161,11 +161,13 @@ const ZxPage = {
       this.stopped(2, `Cannot read ${file.name}.`);
       return;
     }
-    this.run('replay', bytes);
+    // Kept in the game's memory under the file's own name, which its messages give.
+    const name = file.name.replace(/[^\w.\- ]/g, '_').slice(-100) || 'replay.zxr';
+    this.run('replay', bytes, name);
   },
 
   // A fresh instance of the game: played, recorded, or watching a replay's bytes.
-  run(mode, replay) {
+  run(mode, replay, replayName) {
     if (this.module && this.module.quit) {
       this.module.quit();
       this.audio.musicClose();
@@ -176,7 +178,8 @@ const ZxPage = {
     this.output = [];
     document.getElementById('ended').hidden = true;
     document.getElementById('record').textContent = mode === 'record' ? 'Stop' : 'Record';
-    const args = mode === 'record' ? ['--record', this.REPLAY_FILE] : mode === 'replay' ? ['--replay', this.REPLAY_FILE] : [];
+    const file = replayName || this.REPLAY_FILE;
+    const args = mode === 'record' ? ['--record', file] : mode === 'replay' ? ['--replay', file] : [];
     const module = {
       page: this,
       canvas: this.canvas,
@@ -184,7 +187,7 @@ const ZxPage = {
       print: (text) => { this.output.push(text); console.log(text); },
       printErr: (text) => { this.output.push(text); console.warn(text); },
       onAbort: (what) => this.stopped(1, 'The game stopped: ' + what),
-      preRun: [() => { if (replay) module.FS.writeFile(this.REPLAY_FILE, replay); }],
+      preRun: [() => { if (replay) module.FS.writeFile(file, replay); }],
     };
     this.module = module;
     createZandorax(module);

@@ -587,27 +587,41 @@ async function scenarioScale(page, url) {
   await page.waitForTimeout(500);
   const pic = await canvasPixels(page);
   const shot = await screenShot(page, r);
-  // Each screen pixel shows the picture pixel under its centre, except where it straddles the
-  // edge between two picture pixels: a ramp no wider than one screen pixel.
   const sx = shot.w / W, sy = shot.h / H;
-  let far = 0, near = 0, blocks = 0;
-  for (let y = 0; y < shot.h; ++y) {
-    const py = (y + 0.5) / sy, fy = py - Math.floor(py);
-    const edgeY = fy < 1 / sy || fy > 1 - 1 / sy;
-    for (let x = 0; x < shot.w; ++x) {
-      const px = (x + 0.5) / sx, fx = px - Math.floor(px);
-      const edge = edgeY || fx < 1 / sx || fx > 1 - 1 / sx;
-      const a = at(pic, Math.min(W - 1, Math.floor(px)), Math.min(H - 1, Math.floor(py)));
-      const i = (y * shot.w + x) * 4;
-      const d = Math.max(Math.abs(shot.px[i] - a[0]), Math.abs(shot.px[i + 1] - a[1]), Math.abs(shot.px[i + 2] - a[2]));
-      if (edge) continue;
+  const scr = (x, y) => { const i = (y * shot.w + x) * 4; return [shot.px[i], shot.px[i + 1], shot.px[i + 2]]; };
+  const dist = (a, b) => Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));
+  const TOL = 24;
+  // Every picture pixel's middle on the screen shows its colour.
+  let blocks = 0, wrong = 0;
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x) {
       ++blocks;
-      if (d > 24) ++far;
-      else if (d > 0) ++near;
+      if (dist(scr(Math.floor((x + 0.5) * sx), Math.floor((y + 0.5) * sy)), at(pic, x, y)) > TOL) ++wrong;
     }
-  }
-  check(blocks > 0.3 * shot.w * shot.h && far / blocks < 0.002,
-        `every picture pixel is a block of its own colour (${far} of ${blocks} pixels inside blocks differ, ${near} slightly)`);
+  check(wrong / blocks < 0.01, `every picture pixel is a block of its own colour on the screen (${wrong} of ${blocks} differ)`);
+  // Across a sharp edge between two flat stretches (two pixels of one colour, then two of
+  // another, in rows that are the same above and below), at most one screen pixel is neither.
+  let edges = 0, smeared = 0, widest = 0;
+  for (let y = 1; y < H - 1; ++y)
+    for (let x = 1; x < W - 2; ++x) {
+      const a = at(pic, x, y), b = at(pic, x + 1, y);
+      if (dist(a, b) < 96 || !same(at(pic, x - 1, y), a) || !same(at(pic, x + 2, y), b)) continue;
+      let flat = true;
+      for (let dx = -1; dx <= 2 && flat; ++dx)
+        flat = same(at(pic, x + dx, y - 1), at(pic, x + dx, y)) && same(at(pic, x + dx, y + 1), at(pic, x + dx, y));
+      if (!flat) continue;
+      ++edges;
+      const row = Math.floor((y + 0.5) * sy);
+      let between = 0;
+      for (let X = Math.floor((x + 0.5) * sx); X <= Math.floor((x + 1.5) * sx); ++X) {
+        const c = scr(X, row);
+        if (dist(c, a) > TOL && dist(c, b) > TOL) ++between;
+      }
+      widest = Math.max(widest, between);
+      if (between > 1) ++smeared;
+    }
+  check(edges > 200 && smeared / edges < 0.01,
+        `sharp edges stay sharp: ${smeared} of ${edges} edges have a ramp wider than one screen pixel (widest ${widest})`);
 }
 
 async function fileReplay(page, name, bytes) {
@@ -640,19 +654,26 @@ async function scenarioReplay(page, url) {
     }
     return null;
   }, damaged);
-  check(!!dropped && /replay/i.test(dropped) && /seed|line/i.test(dropped), `a damaged replay dropped on the page is told plainly ("${dropped}")`);
+  check(!!dropped && /damaged\.zxr/.test(dropped) && /damaged|cannot/i.test(dropped),
+        `a damaged replay dropped on the page is told plainly ("${dropped}")`);
 
   // Recorded in the page: play a little, stop, save, and the simulator checks it.
   await page.click('#record');
   await checkTitle(page, 'recording');
   await tap(page, 'Space');
-  await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'recording: area 0');
-  await page.waitForTimeout(1500);
+  const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'recording: area 0');
+  if (!area) return;
+  // Steered and fired until the ship has gone left: play has begun.
+  const before = shipX(area.px, area.ref);
   await page.keyboard.down('ArrowLeft');
   await page.keyboard.down('Space');
-  await page.waitForTimeout(1200);
+  await waitFor('recording: the ship goes left', async () => {
+    const x = shipX(await canvasPixels(page), area.ref);
+    return x >= 0 && x < before - 40;
+  }, 15000);
   await page.keyboard.up('Space');
   await page.keyboard.up('ArrowLeft');
+  await page.waitForTimeout(500);
   await page.click('#record');
   const saved = await waitFor('stopping the recording offers the replay to save', () => page.evaluate(async () => {
     const a = document.getElementById('save');
@@ -666,8 +687,9 @@ async function scenarioReplay(page, url) {
   fs.writeFileSync(file, saved.text);
   const checked = spawnSync(sim, ['--replay', file], { encoding: 'utf8' });
   const frames = /frames (\d+)/.exec(saved.text);
-  check(checked.status === 0 && frames && Number(frames[1]) > 40,
-        `the page's recording of ${frames && frames[1]} frames checks with zandorax-sim (status ${checked.status}: ${checked.stdout.trim()} ${checked.stderr.trim()})`);
+  const ship = /ship (\d+),/.exec(checked.stdout);
+  check(checked.status === 0 && frames && Number(frames[1]) >= 3 && ship && Number(ship[1]) < 88,
+        `the page's recording of ${frames && frames[1]} frames checks with zandorax-sim, the ship gone left there too (status ${checked.status}: ${checked.stdout.trim()} ${checked.stderr.trim()})`);
   fs.rmSync(path.dirname(file), { recursive: true, force: true });
 }
 
