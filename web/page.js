@@ -209,9 +209,11 @@ const ZxPage = {
     const ratio = window.devicePixelRatio || 1;
     const fill = this.fillArea(Math.floor(areaW * ratio), Math.floor(areaH * ratio), picW, picH);
     this.fill = fill;
-    // The screen holds the picture at the whole factor; the browser scales that smoothly
-    // down to fill when the rule says so, or shows it as it is.
-    const w = picW * fill.factor, h = picH * fill.factor;
+    // For the smooth fill the screen holds the picture enlarged by the whole factor, and the
+    // browser scales that smoothly down. A whole factor alone is left to the browser's own
+    // nearest-pixel scaling: the page then hands it a picture a factor squared smaller.
+    const k = fill.smooth ? fill.factor : 1;
+    const w = picW * k, h = picH * k;
     if (this.screen.width !== w || this.screen.height !== h) {
       this.screen.width = w;
       this.screen.height = h;
