@@ -155,6 +155,8 @@ async function webPlaying(url) {
     const page = b.context.pages()[0] || await b.context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => ZxPage.frames > 0, null, { timeout: 30000 });
+    // A click beside the picture lets the page make sound, as a player's first touch does.
+    await page.mouse.click(2, 2);
     await sleep(1000);
     const r0 = cpuMs(b.profile, '--type=renderer'), all0 = cpuMs(b.profile), t0 = threadMs(b.profile), w0 = Date.now();
     await page.setInputFiles('#replay-file', REPLAY);
