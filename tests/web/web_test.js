@@ -4,7 +4,7 @@
 // Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start),
 // select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses),
 // phone (touch play upright and sideways), offline (a reload without the network; the
-// installability check), scale (the picture filling a 1280 x 720 screen with crisp pixels),
+// installability check), update (a new version replaces the kept files), scale (the picture filling a 1280 x 720 screen with crisp pixels),
 // replay (a page recording checked by the simulator; a desktop replay watched in the page).
 // ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
@@ -27,9 +27,9 @@ function check(ok, what) {
 }
 
 // Our own loopback server, on a port the system picks.
-function serve() {
+function serve(dir = webDir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), webDir, '--port', '0']);
+    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), dir, '--port', '0']);
     server.stdout.on('data', (chunk) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(chunk.toString());
       if (m) resolve({ server, url: m[0] });
@@ -562,6 +562,35 @@ async function scenarioOffline(page, url, context) {
   await context.setOffline(false);
 }
 
+// A new version of the page, served where the old one was: after a reload it has replaced
+// every kept file, and the old version's files are gone.
+async function scenarioUpdate(page, url, context) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-'));
+  fs.cpSync(webDir, dir, { recursive: true });
+  const { server, url: here } = await serve(dir);
+  try {
+    await page.goto(here);
+    await checkTitle(page, 'the old version');
+    if (!await waitForKept(page)) return;
+    const old = await page.evaluate(() => caches.keys());
+    const version = /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+    check(old.length === 1 && version && old[0] === `zandorax-${version[1]}`, `one cache, named after the version (${old})`);
+    fs.appendFileSync(path.join(dir, 'page.js'), '\nZxPage.newVersion = true;\n');
+    fs.writeFileSync(path.join(dir, 'sw.js'), fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = 'b0b0b0'"));
+    await page.reload();
+    await waitFor('the new version takes over and deletes the old files', () => page.evaluate(async () =>
+      (await caches.keys()).join() === 'zandorax-b0b0b0' && !!(await caches.match('data/bgm1.ogg'))), 30000);
+    await context.setOffline(true);
+    await page.reload();
+    await checkTitle(page, 'the new version offline');
+    check(await page.evaluate(() => ZxPage.newVersion === true), 'the page offline is the new version');
+    await context.setOffline(false);
+  } finally {
+    server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // The screen's pixels as the browser shows them, decoded in the page.
 async function screenShot(page, r) {
   const png = await page.screenshot({ clip: { x: r.left, y: r.top, width: r.width, height: r.height } });
@@ -700,6 +729,7 @@ const scenarios = {
   pad: { run: scenarioPad },
   phone: { run: scenarioPhone, options: PHONE },
   offline: { run: scenarioOffline },
+  update: { run: scenarioUpdate },
   scale: { run: scenarioScale, options: { viewport: { width: 1280, height: 720 } } },
   replay: { run: scenarioReplay },
 };
