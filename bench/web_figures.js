@@ -12,7 +12,8 @@ const zlib = require('zlib');
 
 const [webDir, nativeDir, roundsArg, earlierDir] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
-const { chromium } = require(path.join(webDir, 'npm', 'node_modules', 'playwright-core'));
+// The browser driver, installed beside the staged page by web_figures.sh.
+const { chromium } = require(path.join(process.env.ZX_NPM_DIR || path.join(webDir, '..', 'npm'), 'node_modules', 'playwright-core'));
 const EMPTY_MS = 20000;      // the empty page's timer, measured for as long
 const DISPLAY = ':1301';     // a private X server for the desktop game
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -87,14 +88,23 @@ async function browser() {
   return { context, profile, close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
 }
 
-// Bytes from the network before the first title frame (0 for what the service worker or
-// the browser's cache gave), and ms from the navigation's start to that frame.
-const firstTitle = (page) => page.waitForFunction(() => ZxPage.frames > 0, null, { timeout: 30000 }).then(() => page.evaluate(() => {
-  const at = ZxPage.firstFrameAt;
-  const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
-  const bytes = entries.filter((e) => e.responseEnd <= at).reduce((n, e) => n + (e.transferSize || 0), 0);
-  return { ms: at, bytes };
-}));
+// Bytes the page took from the server (headers and bodies; not what its service worker or
+// the browser's cache gave it) until the first title frame, and ms from the navigation's
+// start to that frame.
+function countBytes(page) {
+  const counter = { bytes: 0 };
+  page.on('requestfinished', async (request) => {
+    const response = await request.response();
+    if (!response || response.fromServiceWorker() || response.status() === 0) return;
+    const sizes = await request.sizes();
+    counter.bytes += sizes.responseBodySize + sizes.responseHeadersSize;
+  });
+  return counter;
+}
+async function firstTitle(page, counter) {
+  await page.waitForFunction(() => ZxPage.frames > 0, null, { timeout: 30000 });
+  return { ms: await page.evaluate(() => ZxPage.firstFrameAt), bytes: counter.bytes };
+}
 
 // A first visit on a fresh profile, a revisit once the service worker keeps everything,
 // and a reload with the browser offline.
@@ -102,17 +112,19 @@ async function pageLoad(url) {
   const b = await browser();
   try {
     const page = b.context.pages()[0] || await b.context.newPage();
-    await page.goto(url);
-    const first = await firstTitle(page);
+    const counter = countBytes(page);
+    const navigation = (go) => { counter.bytes = 0; return go(); };
+    await navigation(() => page.goto(url));
+    const first = await firstTitle(page, counter);
     await page.waitForFunction(async () => !!navigator.serviceWorker.controller && !!(await caches.match('data/bgm7.ogg')),
                                null, { timeout: 60000, polling: 200 });
-    await page.reload();
-    const revisit = await firstTitle(page);
+    await navigation(() => page.reload());
+    const revisit = await firstTitle(page, counter);
     await b.context.setOffline(true);
     let offline = { ms: NaN, bytes: NaN };
     try {
-      await page.reload();
-      offline = await firstTitle(page);
+      await navigation(() => page.reload());
+      offline = await firstTitle(page, counter);
     } catch (e) {
       console.log(`offline reload failed: ${e.message.split('\n')[0]}`);
     }
