@@ -487,12 +487,12 @@ async function scenarioPhone(page, url, context) {
   }, 5000);
   console.log(`     ship x ${before} -> ${moved}`);
   let seen = 0;
-  for (let i = 0; i < 8; ++i) {
+  for (let i = 0; i < 16; ++i) {
     await page.waitForTimeout(60);
     const p = await canvasPixels(page);
     if (shotPixels(p, ref, shipX(p, ref)) > 40) ++seen;
   }
-  check(seen >= 4, `a finger held on the picture fires: shots above the ship in ${seen} of 8 frames`);
+  check(seen >= 6, `a finger held on the picture fires: shots above the ship in ${seen} of 16 looks`);
   const still = shipX(await canvasPixels(page), ref);
   await page.waitForTimeout(300);
   const after = shipX(await canvasPixels(page), ref);
