@@ -488,17 +488,6 @@ async function scenarioPhone(page, url, context) {
     return moved >= 0 && moved < before - 40;
   }, 5000);
   console.log(`     ship x ${before} -> ${moved}`);
-  let seen = 0;
-  for (let i = 0; i < 16; ++i) {
-    await page.waitForTimeout(60);
-    const p = await canvasPixels(page);
-    if (shotPixels(p, ref, shipX(p, ref)) > 40) ++seen;
-  }
-  check(seen >= 6, `a finger held on the picture fires: shots above the ship in ${seen} of 16 looks`);
-  const still = shipX(await canvasPixels(page), ref);
-  await page.waitForTimeout(300);
-  const after = shipX(await canvasPixels(page), ref);
-  check(Math.abs(after - still) <= 16, `a finger held still keeps the ship still (x ${still} then ${after})`);
 
   // A second finger on the pause button while the first still steers.
   const [px, py] = centre(await rectOf(page, '#pause'));
@@ -510,6 +499,21 @@ async function scenarioPhone(page, url, context) {
   await page.waitForTimeout(300);
   await fingers.tap(px, py, 120);
   await waitFor('the pause button again goes on with play', async () => pauseInk(await canvasPixels(page)) === 0, 5000);
+
+  // A finger held still: the ship fires and stays where it is.
+  await fingers.start(1, cx + 60, cy - 100);
+  let seen = 0;
+  for (let i = 0; i < 16; ++i) {
+    await page.waitForTimeout(60);
+    const p = await canvasPixels(page);
+    if (shotPixels(p, ref, shipX(p, ref)) > 40) ++seen;
+  }
+  check(seen >= 6, `a finger held on the picture fires: shots above the ship in ${seen} of 16 looks`);
+  const still = shipX(await canvasPixels(page), ref);
+  await page.waitForTimeout(300);
+  const after = shipX(await canvasPixels(page), ref);
+  check(Math.abs(after - still) <= 16, `a finger held still keeps the ship still (x ${still} then ${after})`);
+  await fingers.endAll();
 
   await page.reload();
   await checkTitle(page, 'reloaded');
