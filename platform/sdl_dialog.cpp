@@ -11,7 +11,6 @@
 
 #include "platform/input_dialog.h"
 #include "platform/pad_map.h"
-#include "platform/sdl_font.h"
 #include "platform/sdl_host.h"
 
 namespace M_Function {

@@ -2,8 +2,6 @@
 // that sleeps instead of spinning, key polling with a press latch, pictures, fonts, sound.
 #include "platform/sdl_host.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,11 +12,11 @@
 #include <vector>
 
 #include "platform/data_file.h"
+#include "platform/decode_picture.h"
+#include "platform/game_font.h"
 #include "platform/m_function.h"
 #include "platform/pad_map.h"
 #include "platform/sdl_dialog.h"
-#include "platform/sdl_font.h"
-#include "platform/sdl_picture.h"
 #include "platform/x11_errors.h"
 
 namespace M_Function {
@@ -73,7 +71,7 @@ bool Held(const Uint8* keys, int vk) {
 
 }  // namespace
 
-SdlHost::SdlHost() : font_(std::make_unique<SdlFont>()) {}
+SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() { ShutDown(); }
 
@@ -92,7 +90,6 @@ void SdlHost::ShutDown() {
     renderer_ = nullptr;
     window_ = nullptr;
     font_.reset();
-    IMG_Quit();
     SDL_Quit();
 }
 
@@ -119,9 +116,9 @@ void SdlHost::Start() {
     }
     perfFreq_ = SDL_GetPerformanceFrequency();
     perfStart_ = SDL_GetPerformanceCounter();
-    IMG_Init(IMG_INIT_JPG);
     std::string error;
-    if (!font_->Init(error)) Fatal(error);
+    font_ = OpenGameFont(error);
+    if (!font_) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
     audio_.Open();
     // Pads are welcome, not needed. Those already plugged in arrive as "added" events too.
@@ -383,7 +380,9 @@ std::string SdlHost::ProgramDir() {
         dir = base;
         SDL_free(base);
     }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // Windows ends the path with a backslash; the data's path is joined with '/', which
+    // Windows takes as well. A drive's root keeps its separator.
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\') && dir[dir.size() - 2] != ':') dir.pop_back();
     // The build tree keeps data/ beside the program; an installed tree keeps it in
     // share/zandorax/ beside bin/, found from here so the whole tree may move.
     namespace fs = std::filesystem;
@@ -414,7 +413,7 @@ bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& erro
 }
 
 bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
-    return font_->Raster(text, points, out);
+    return font_ && font_->Raster(text, points, out);
 }
 
 void SdlHost::MusicStop() { audio_.MusicStop(); }

@@ -14,7 +14,6 @@
 
 namespace M_Function {
 
-class SdlFont;
 class DialogWindow;
 
 class SdlHost : public Host {
@@ -56,7 +55,7 @@ public:
     // (close, exposure), then runs a due timer tick.
     void HandleGameWindowEvent(const SDL_Event& e);
     void ServiceGameWindow();
-    SdlFont& Font() { return *font_; }
+    TextRasteriser& Font() { return *font_; }
     bool Fullscreen() const;
     void SetFullscreen(bool on);
     // The whole factor the window starts with: asked for, or the largest that fits.
@@ -83,7 +82,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::unique_ptr<SdlFont> font_;
+    std::unique_ptr<TextRasteriser> font_;  // from Start on
     std::unique_ptr<DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
     SdlAudio audio_;

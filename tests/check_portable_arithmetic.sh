@@ -6,8 +6,8 @@
 # Refused here: the maths library (its last bit differs between C libraries), the C
 # library's rand, the standard library's random distributions (their algorithms are each
 # library's own; the engines are fixed by the standard), sorting (the order of equal keys
-# is each library's own), unordered containers (their order), and long double (its size
-# differs between systems).
+# is each library's own), unordered containers (their order), and long and long double
+# (their sizes differ between systems: long has 32 bits on Windows, 64 on Linux).
 #   tests/check_portable_arithmetic.sh ROOT          checks the tree
 #   tests/check_portable_arithmetic.sh --self-test   shows that each kind is caught
 set -uo pipefail
@@ -17,7 +17,8 @@ check() {
   cd "$root" || return 2
   local dirs=() d
   for d in replay flow rules gfx tables; do [ -d "$d" ] && dirs+=("$d"); done
-  local door=(platform/m_function.cpp platform/m_function.h platform/music.cpp)
+  # The door, and the bot whose choices the simulator replays.
+  local door=(platform/m_function.cpp platform/m_function.h platform/music.cpp tests/support/bot.cpp testing/bot.cpp)
   for d in "${door[@]}"; do [ -f "$d" ] && dirs+=("$d"); done
   local pattern
   pattern='#[[:space:]]*include[[:space:]]*<(cmath|math\.h|random)>'
@@ -32,8 +33,9 @@ check() {
     esac
     echo "$hit: not the same on every system"
     status=1
-  done < <(grep -rnE "$pattern" "${dirs[@]}" --include='*.h' --include='*.cpp' 2>/dev/null |
-             grep -vE '^[^:]+:[0-9]+:[[:space:]]*//')
+  done < <({ grep -rnE "$pattern" "${dirs[@]}" --include='*.h' --include='*.cpp'
+              grep -rnP '(?<!long )\blong\b(?! long)' "${dirs[@]}" --include='*.h' --include='*.cpp'; } 2>/dev/null |
+             grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' | sort -u)
   [ $status -eq 0 ] && echo "the game's arithmetic is the same on every system"
   return $status
 }
@@ -44,11 +46,12 @@ self_test() {
   trap 'rm -rf "$dir"' RETURN
   mkdir -p "$dir/rules" "$dir/platform"
   printf '#include <random>\nstd::mt19937_64 g;\n' > "$dir/platform/m_function.cpp"
-  printf 'int Ok(int a) { return std::abs(a) * 5 / 3; }\n// std::sqrt( in a comment\n' > "$dir/rules/ok.cpp"
+  printf 'int Ok(int a) { return std::abs(a) * 5 / 3; }\nlong long Wide(int a) { return a; }\n// std::sqrt( in a comment\n' > "$dir/rules/ok.cpp"
   check "$dir" >/dev/null || { echo "a clean tree was refused"; failed=1; }
   for line in '#include <cmath>' 'double x = std::sqrt(2.0);' 'int r = rand();' \
               'std::uniform_int_distribution<int> d(0, 4);' 'std::sort(v.begin(), v.end());' \
-              'std::unordered_map<int, int> m;' 'long double x = 0;' 'double y = std::nearbyint(x);'; do
+              'std::unordered_map<int, int> m;' 'long double x = 0;' 'double y = std::nearbyint(x);' \
+              'long score = 0;' 'unsigned long n = 0;'; do
     echo "$line" > "$dir/rules/bad.cpp"
     check "$dir" >/dev/null && { echo "not caught: $line"; failed=1; }
   done
