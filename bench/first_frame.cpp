@@ -1,8 +1,10 @@
 // zandorax-first-frame CAPTION PROGRAM [ARGS...]: starts the program and prints its process
-// id and the milliseconds from the start to the first time its window (found by caption)
-// shows anything but black. The program keeps running; exit status 1 after 20 s without
+// id and the milliseconds from the start to the first time its window (found by caption and
+// by the process that made it, so a window left by an earlier run never counts) shows
+// anything but black. The program keeps running; exit status 1 after 20 s without
 // (ZX_FIRST_FRAME_TIMEOUT_S sets another limit, e.g. for a program that builds itself first).
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
@@ -16,18 +18,33 @@
 
 namespace {
 
-Window FindByName(Display* d, Window w, const char* name) {
+bool MadeBy(Display* d, Window w, pid_t pid) {
+    const Atom netWmPid = XInternAtom(d, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool same = false;
+    if (XGetWindowProperty(d, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        same = format == 32 && count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+        XFree(data);
+    }
+    return same;
+}
+
+Window FindByName(Display* d, Window w, const char* name, pid_t pid) {
     char* got = nullptr;
     if (XFetchName(d, w, &got) && got) {
         const bool same = std::strcmp(got, name) == 0;
         XFree(got);
-        if (same) return w;
+        if (same && MadeBy(d, w, pid)) return w;
     }
     Window root, parent, *children = nullptr;
     unsigned n = 0;
     if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
     Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) found = FindByName(d, children[i], name);
+    for (unsigned i = 0; i < n && !found; ++i) found = FindByName(d, children[i], name, pid);
     if (children) XFree(children);
     return found;
 }
@@ -71,7 +88,7 @@ int main(int argc, char** argv) {
     for (;;) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (ms > limitMs) return 1;
-        const Window w = FindByName(d, DefaultRootWindow(d), argv[1]);
+        const Window w = FindByName(d, DefaultRootWindow(d), argv[1], child);
         if (w && ShowsSomething(d, w)) {
             std::printf("%d %.1f\n", int(child), ms);
             return 0;

@@ -92,15 +92,30 @@ def key(action, name):
     subprocess.run(["xdotool", action, name], check=True)
 
 
-def focus(caption):
-    subprocess.run(["xdotool", "search", "--sync", "--name", f"^{caption}$", "windowfocus", "--sync"],
-                   check=True, capture_output=True)
+def focus(caption, pid):
+    # Our own window: one an earlier round left behind may still be listed by its caption.
+    subprocess.run(["xdotool", "search", "--sync", "--all", "--pid", str(pid), "--name", f"^{caption}$",
+                    "windowfocus", "--sync"], check=True, capture_output=True, timeout=30)
+
+
+def end(pid):
+    """Ends the program and waits until it is gone, window and all."""
+    subprocess.run(["kill", str(pid)])
+    wait_until(lambda: not alive(pid), 10, f"process {pid} to end")
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 def game_round(env=ENV):
     pid, first = start(CAPTION, os.path.join(BUILD, "zandorax"), env)
     try:
-        focus(CAPTION)
+        focus(CAPTION, pid)
         r = {"start to first frame, ms": first}
         # The title plays nothing: once the sound card has closed, the title idles.
         wait_until(lambda: not audio_threads(pid), 10, "the title's quiet sound card")
@@ -127,7 +142,7 @@ def game_round(env=ENV):
         r["peak memory, MB"] = peak_mb(pid)
         return r
     finally:
-        subprocess.run(["kill", str(pid)])
+        end(pid)
 
 
 def floor_round():
@@ -137,7 +152,7 @@ def floor_round():
         still = cpu(pid)
         return {"start to first frame, ms": first, "still": still, "peak memory, MB": peak_mb(pid)}
     finally:
-        subprocess.run(["kill", str(pid)])
+        end(pid)
 
 
 def spread(values):

@@ -27,6 +27,12 @@ if [ -n "$against" ]; then
   trap 'rm -rf "$tree"' EXIT
   git archive "$(git rev-parse --verify "$against^{commit}")" | tar -x -C "$tree"
   "$tree/web/build.sh" build "$tree/build-web" >/dev/null
-  earlier=("$tree/build-web")
+  # An earlier build script left the page in its build tree: stage its files as ours does.
+  if [ ! -d "$tree/build-web/page" ]; then
+    mkdir -p "$tree/build-web/page/data"
+    cp "$tree"/build-web/*.html "$tree"/build-web/*.js "$tree"/build-web/*.wasm "$tree"/build-web/*.data "$tree/build-web/page/"
+    cp "$tree"/build-web/data/*.ogg "$tree/build-web/page/data/"
+  fi
+  earlier=("$tree/build-web/page")
 fi
-node bench/web_figures.js "$PWD/build-web" "$PWD/build" "$rounds" "${earlier[@]}"
+node bench/web_figures.js "$PWD/build-web/page" "$PWD/build" "$rounds" "${earlier[@]}"

@@ -6,6 +6,7 @@
 
 #include "flow/flow.h"
 #include "platform/host.h"
+#include "platform/printable.h"
 #include "rules/world_state.h"
 
 namespace Replay {
@@ -39,14 +40,19 @@ void Attach(Session* session) {
 }
 
 bool Recorder::Open(const std::string& path, std::string& error) {
-    file_.open(path, std::ios::binary | std::ios::trunc);
+    std::string why;
+    file_ = OpenRegularFile(path, true, why);
     if (!file_) {
-        error = "cannot write the replay '" + path + "'";
+        error = "cannot write the replay '" + M_Function::Printable(path, 200) + "': " + why;
         return false;
     }
     path_ = path;
     data_.game = Module1::kVersionText;
     return true;
+}
+
+Recorder::~Recorder() {
+    if (file_) std::fclose(file_);
 }
 
 uint64_t Recorder::Seed() {
@@ -69,11 +75,13 @@ std::string Recorder::Answer(const std::string& prompt, const std::string& title
 void Recorder::OnFrame() { data_.hashes.push_back(FrameHash()); }
 
 void Recorder::Finish(Ending) {
-    if (finished_ || !file_.is_open()) return;
+    if (finished_ || !file_) return;
     finished_ = true;
-    file_ << Serialise(data_);
-    file_.close();
-    if (!file_) M_Function::TheHost().Fatal("cannot write the replay '" + path_ + "'");
+    const std::string text = Serialise(data_);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!written || !closed) M_Function::TheHost().Fatal("cannot write the replay '" + M_Function::Printable(path_, 200) + "'");
 }
 
 Player::Player(ReplayData data, bool live, std::ostream& out, std::ostream& err)
@@ -88,6 +96,13 @@ int16_t Player::KeyState(int vk) {
         s.used = 0;
     }
     if (s.run == runs->second.size()) RanOut();
+    // Answers the frames played so far cannot have asked for: a made-up file, which could
+    // keep the game on its title for days.
+    if (++s.polls > MostPolls(uint64_t(frames_))) {
+        err_ << "the replay is damaged: key " << vk << " is polled more often than " << frames_
+             << " frames and the screens between them can poll it\n";
+        Stop(kReplayUnusable);
+    }
     ++s.used;
     return s.run % 2 == 1 ? int16_t(-32768) : int16_t(0);
 }

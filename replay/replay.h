@@ -2,7 +2,7 @@
 // Recording a game and playing it back. Both stand between the game and its host as its
 // input source (M_Function::UseInputSource) and look at the world after every frame.
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
@@ -33,6 +33,7 @@ class Recorder : public Session {
 public:
     // Creates the file at once, so a path that cannot be written is known before play.
     bool Open(const std::string& path, std::string& error);
+    ~Recorder() override;
     const ReplayData& Data() const { return data_; }
 
     uint64_t Seed() override;
@@ -44,7 +45,7 @@ public:
 
 private:
     std::string path_;
-    std::ofstream file_;
+    std::FILE* file_ = nullptr;
     ReplayData data_;
     bool finished_ = false;
 };
@@ -52,8 +53,9 @@ private:
 // Answers the game from a replay and checks every frame against it. It ends the program
 // when the recording runs out or the game ends itself: kReplayMatches after printing the
 // final state to out, or kReplayDiffers with a message on err when the frames do not add
-// up; at the first frame whose hash differs it ends with kReplayDiffers at once. Closing
-// the window, like Esc, stops it with kReplayMatches.
+// up; at the first frame whose hash differs it ends with kReplayDiffers at once; when a key
+// is polled more often than the frames played so far allow (MostPolls), with
+// kReplayUnusable. Closing the window, like Esc, stops it with kReplayMatches.
 class Player : public Session {
 public:
     // live: in a window, where Esc stops the replay and Tab doubles its speed.
@@ -74,6 +76,7 @@ private:
     struct Stream {
         size_t run = 0;     // index into the key's runs
         uint32_t used = 0;  // answers given from that run
+        uint64_t polls = 0; // answers given in all
     };
     [[noreturn]] void RanOut();
     [[noreturn]] void Stop(int status);

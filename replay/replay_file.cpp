@@ -2,11 +2,24 @@
 // refused with a message, never half-read.
 #include "replay/replay_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <string_view>
+
+#ifdef _WIN32
+#include <filesystem>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "flow/flow.h"
+#include "platform/printable.h"
 
 namespace Replay {
 
@@ -70,19 +83,9 @@ bool Decode(std::string_view text, std::string& out) {
     return out.size() <= kMaxAnswerBytes;
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 }  // namespace
+
+uint64_t MostPolls(uint64_t frames) { return kPollsPerFrame * frames + kPollsBetweenFrames; }
 
 void AppendRun(std::vector<uint32_t>& runs, bool down) {
     // Runs alternate "up", "down", "up"...: run k holds "down" answers when k is odd.
@@ -100,6 +103,51 @@ void AppendRun(std::vector<uint32_t>& runs, bool down) {
         runs.push_back(0);  // a full run: an empty one of the other kind between
     }
     runs.push_back(1);
+}
+
+std::FILE* OpenRegularFile(const std::string& path, bool write, std::string& why) {
+    // A pipe, a device or a folder would block or fail half-way: refused before any read or
+    // write (and opened without waiting, should one appear at the path meanwhile).
+    const char* notRegular = "it is not a regular file (a pipe, a device or a folder)";
+#ifdef _WIN32
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        why = notRegular;
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path.c_str(), write ? "wb" : "rb");
+    if (!file) why = std::strerror(errno);
+    return file;
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = notRegular;
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = notRegular;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (write && ::ftruncate(fd, 0) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, write ? "wb" : "rb");
+    if (!file) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+#endif
 }
 
 std::string Serialise(const ReplayData& data) {
@@ -124,97 +172,324 @@ std::string Serialise(const ReplayData& data) {
     return text;
 }
 
-bool Parse(const std::string& text, ReplayData& data, std::string& error) {
-    data = ReplayData{};
+
+namespace {
+
+// A replay is read in two passes over its bytes, neither of which holds the whole file: the
+// first checks the seal (format, closing checksum) and counts what the second will keep, so
+// the second can size everything at once. Memory stays near the size of what is kept.
+class Source {
+public:
+    virtual ~Source() = default;
+    // Up to size bytes into buffer; got = 0 at the end. False on a read error.
+    virtual bool Read(char* buffer, size_t size, size_t& got) = 0;
+    virtual bool Rewind() = 0;
+};
+
+class TextSource : public Source {
+public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    bool Read(char* buffer, size_t size, size_t& got) override {
+        got = std::min(size, text_.size() - pos_);
+        std::memcpy(buffer, text_.data() + pos_, got);
+        pos_ += got;
+        return true;
+    }
+    bool Rewind() override {
+        pos_ = 0;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+class FileSource : public Source {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    bool Read(char* buffer, size_t size, size_t& got) override {
+        got = std::fread(buffer, 1, size, file_);
+        return !std::ferror(file_);
+    }
+    bool Rewind() override { return std::fseek(file_, 0, SEEK_SET) == 0; }
+
+private:
+    std::FILE* file_;
+};
+
+// The bytes of a source as we write them: CR LF reads as LF (a file that went through a
+// Windows checkout is the same file), and the checksum runs over them as they come.
+class Bytes {
+public:
+    explicit Bytes(Source& source) : source_(source) { ok_ = source_.Rewind(); }
+
+    bool Next(char& c) {
+        if (!Take(c)) return false;
+        if (c == '\r' && Peek() == '\n') Take(c);
+        sum_ = (sum_ ^ static_cast<unsigned char>(c)) * 16777619u;
+        return true;
+    }
+    uint32_t Sum() const { return sum_; }
+    bool Failed() const { return !ok_; }
+    bool TooLarge() const { return read_ > kMaxFileBytes; }
+
+private:
+    bool Take(char& c) {
+        if (pos_ == size_ && !Refill()) return false;
+        c = buffer_[pos_++];
+        return true;
+    }
+    int Peek() {
+        if (pos_ == size_ && !Refill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+    bool Refill() {
+        if (!ok_ || TooLarge()) return false;
+        pos_ = size_ = 0;
+        ok_ = source_.Read(buffer_, sizeof buffer_, size_);
+        read_ += size_;
+        return ok_ && size_ > 0 && !TooLarge();
+    }
+
+    Source& source_;
+    char buffer_[65536];
+    size_t pos_ = 0, size_ = 0;
+    uint64_t read_ = 0;
+    bool ok_ = true;
+    uint32_t sum_ = 2166136261u;
+};
+
+// What the first pass learns.
+struct Seal {
+    size_t lines = 0;               // the closing line's number
+    uint32_t sum = 0;               // the checksum it holds
+    std::vector<size_t> keyRuns;    // runs on each key line, in order (the first kMaxKeyLines)
+    uint64_t hashWords = 0;
+};
+
+constexpr size_t kHeadBytes = 64;
+constexpr size_t kMaxKeyLines = 256;
+
+bool Foreign(std::string& error) {
+    error = "not a ZANDORAX replay (it does not start with \"" + std::string(kFormatName) + "\")";
+    return false;
+}
+
+bool CheckFirstLine(const std::string& head, size_t length, std::string& error) {
     const std::string magic = std::string(kFormatName) + ' ';
-    if (text.compare(0, magic.size(), magic) != 0) {
-        error = "not a ZANDORAX replay (it does not start with \"" + std::string(kFormatName) + "\")";
-        return false;
-    }
-    const size_t firstEnd = text.find('\n');
-    const std::string_view version = std::string_view(text).substr(magic.size(), firstEnd == std::string::npos ? std::string::npos : firstEnd - magic.size());
+    if (head.compare(0, magic.size(), magic) != 0) return Foreign(error);
+    const std::string_view version = std::string_view(head).substr(magic.size());
     int number = 0;
-    if (!Number(version, number) || number != kFormatVersion) {
-        error = "replay format version '" + std::string(version.substr(0, 20)) + "' is not one this game reads (it reads version " +
-                std::to_string(kFormatVersion) + ")";
+    if (length > head.size() || !Number(version, number) || number != kFormatVersion) {
+        error = "replay format version '" + M_Function::Printable(version, 20) +
+                "' is not one this game reads (it reads version " + std::to_string(kFormatVersion) + ")";
         return false;
     }
-    // The last line must be the checksum of everything before it.
-    const size_t endLine = text.rfind("\nend ");
-    if (endLine == std::string::npos || text.back() != '\n') {
+    return true;
+}
+
+bool ReadError(bool tooLarge, std::string& error) {
+    error = tooLarge ? "it is too large for a replay (more than " + std::to_string(kMaxFileBytes >> 20) + " MB)"
+                     : "it cannot be read";
+    return false;
+}
+
+bool CheckSeal(Source& source, Seal& seal, std::string& error) {
+    Bytes in(source);
+    const size_t magicBytes = std::string_view(kFormatName).size() + 1;
+    std::string head, lastHead;
+    size_t line = 1, length = 0, words = 0;
+    bool inWord = false;
+    uint32_t lineStart = in.Sum(), lastStart = 0;
+    char c;
+    while (in.Next(c)) {
+        if (c != '\n') {
+            if (head.size() < kHeadBytes) head += c;
+            ++length;
+            // Anything else is known for foreign at its first bytes, however large it is.
+            if (line == 1 && length == magicBytes && head.compare(0, magicBytes - 1, kFormatName) != 0) return Foreign(error);
+            if (c == ' ') {
+                inWord = false;
+            } else if (!inWord) {
+                inWord = true;
+                ++words;
+            }
+            continue;
+        }
+        if (line == 1 && !CheckFirstLine(head, length, error)) return false;
+        const std::string_view kind = std::string_view(head).substr(0, head.find(' '));
+        if (kind == "key" && seal.keyRuns.size() < kMaxKeyLines) seal.keyRuns.push_back(words >= 2 ? words - 2 : 0);
+        if (kind == "hash" && words > 0) seal.hashWords += words - 1;
+        lastHead.swap(head);
+        lastStart = lineStart;
+        head.clear();
+        length = words = 0;
+        inWord = false;
+        ++line;
+        lineStart = in.Sum();
+    }
+    if (in.Failed() || in.TooLarge()) return ReadError(in.TooLarge(), error);
+    if (line == 1) {
+        if (!CheckFirstLine(head, length, error)) return false;
         error = "the replay is truncated (its closing line is missing)";
         return false;
     }
-    const std::string_view sum = std::string_view(text).substr(endLine + 5, text.size() - endLine - 6);
+    if (length > 0 || lastHead.compare(0, 4, "end ") != 0) {
+        error = "the replay is truncated (its closing line is missing)";
+        return false;
+    }
+    const std::string_view sum = std::string_view(lastHead).substr(4);
     uint32_t recorded = 0;
-    if (!Number(sum, recorded, 16) || sum.size() != 8) {
+    if (sum.size() != 8 || !Number(sum, recorded, 16)) {
         error = "the replay is truncated (its closing line is not a whole checksum)";
         return false;
     }
-    if (recorded != Fnv1a(std::string_view(text).substr(0, endLine + 1))) {
+    if (recorded != lastStart) {
         error = "the replay is damaged (its checksum does not match its contents)";
         return false;
     }
+    seal.lines = line - 1;
+    seal.sum = recorded;
+    return true;
+}
 
-    // From here on the bytes are as written; the checks below guard against a file that
-    // was made to look right.
+// The words of the second pass, one at a time.
+class Words {
+public:
+    explicit Words(Source& source) : in_(source) {}
+    // The next word of the current line in word; false at the line's end (Skip to go on).
+    bool Next(std::string& word) {
+        word.clear();
+        if (atLineEnd_) return false;
+        char c;
+        while (in_.Next(c)) {
+            if (c == '\n' || c == ' ') {
+                if (c == '\n') atLineEnd_ = true;
+                if (!word.empty()) return true;
+                if (atLineEnd_) return false;
+                continue;
+            }
+            if (word.size() <= kMaxWordBytes) word += c;  // one byte over tells it is too long
+        }
+        atLineEnd_ = true;
+        return !word.empty();
+    }
+    // Moves on to the next line.
+    void NextLine() {
+        std::string rest;
+        while (Next(rest)) {
+        }
+        atLineEnd_ = false;
+    }
+    bool Failed() const { return in_.Failed() || in_.TooLarge(); }
+    bool TooLarge() const { return in_.TooLarge(); }
+    uint32_t Sum() const { return in_.Sum(); }
+
+    static constexpr size_t kMaxWordBytes = 3 * kMaxAnswerBytes + 8;  // an answer, every byte as %XX
+
+private:
+    Bytes in_;
+    bool atLineEnd_ = false;
+};
+
+std::string TooManyPolls(int vk, uint64_t polls, uint64_t frames) {
+    return "the replay is damaged: key " + std::to_string(vk) + " answers " + std::to_string(polls) +
+           " polls, more than " + std::to_string(frames) + " frames and the screens between them can ask for";
+}
+
+// A run of 0 answers is written only first (a key down at its first poll) or after a full run.
+bool RunsAsWritten(const std::vector<uint32_t>& runs) {
+    if (runs.empty() || runs.back() == 0) return false;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i] == 0 && runs[i - 1] != UINT32_MAX) return false;
+    }
+    return true;
+}
+
+bool ReadBody(Source& source, const Seal& seal, ReplayData& data, std::string& error) {
+    Words in(source);
+    in.NextLine();
     bool haveGame = false, haveSeed = false, haveFrames = false;
     uint64_t frames = 0;
-    size_t pos = firstEnd + 1;
-    for (int line = 2; pos <= endLine; ++line) {
-        const size_t next = text.find('\n', pos);
-        const std::string_view row = std::string_view(text).substr(pos, next - pos);
-        pos = next + 1;
-        const auto words = Words(row);
-        const std::string where = "line " + std::to_string(line) + ": ";
+    size_t keyLine = 0;
+    std::string kind, word;
+    for (size_t line = 2; line < seal.lines; ++line, in.NextLine()) {
         auto fail = [&](const std::string& why) {
-            error = where + why;
+            if (in.Failed()) return ReadError(in.TooLarge(), error);
+            error = "line " + std::to_string(line) + ": " + why;
             return false;
         };
-        if (words.empty()) return fail("empty line");
-        const std::string_view kind = words[0];
-        if (haveFrames && kind != "hash") return fail("'" + std::string(kind.substr(0, 20)) + "' after the frame hashes");
+        auto shown = [](const std::string& w) { return "'" + M_Function::Printable(w, 20) + "'"; };
+        if (!in.Next(kind)) return fail("empty line");
+        // The few words of a line other than a key's runs or a frame's hashes.
+        auto words = [&](size_t most, std::vector<std::string>& out) {
+            out.clear();
+            while (in.Next(word)) {
+                if (out.size() == most) return false;
+                out.push_back(word);
+            }
+            return true;
+        };
+        std::vector<std::string> rest;
+        if (haveFrames && kind != "hash") return fail(shown(kind) + " after the frame hashes");
         if (kind == "game") {
-            if (words.size() != 2 || words[1].size() > 16) return fail("expected 'game VERSION'");
-            data.game = std::string(words[1]);
+            if (!words(1, rest) || rest.size() != 1 || rest[0].size() > 16) return fail("expected 'game VERSION'");
+            data.game = rest[0];
+            if (data.game != Module1::kVersionText)
+                return fail("recorded by ZANDORAX " + shown(data.game) + "; this is ZANDORAX " + Module1::kVersionText +
+                            ", which plays back only its own recordings");
             haveGame = true;
         } else if (kind == "seed") {
-            if (words.size() != 2 || !Number(words[1], data.seed)) return fail("expected 'seed NUMBER'");
+            if (!words(1, rest) || rest.size() != 1 || !Number(std::string_view(rest[0]), data.seed))
+                return fail("expected 'seed NUMBER'");
             haveSeed = true;
         } else if (kind == "key") {
             int vk = 0;
-            if (words.size() < 2 || !Number(words[1], vk) || vk < 0 || vk > 255) return fail("expected 'key CODE RUNS...' with a code from 0 to 255");
+            if (!in.Next(word) || !Number(std::string_view(word), vk) || vk < 0 || vk > 255)
+                return fail("expected 'key CODE RUNS...' with a code from 0 to 255");
             if (data.keys.count(vk)) return fail("key " + std::to_string(vk) + " appears twice");
             auto& runs = data.keys[vk];
-            for (size_t w = 2; w < words.size(); ++w) {
+            runs.reserve(keyLine < seal.keyRuns.size() ? seal.keyRuns[keyLine++] : 0);
+            // The frames cannot be more than the hashes the file holds.
+            const uint64_t most = MostPolls(std::min<uint64_t>(seal.hashWords, kMaxFrames));
+            uint64_t polls = 0;
+            while (in.Next(word)) {
                 uint32_t run = 0;
-                if (!Number(words[w], run)) return fail("'" + std::string(words[w].substr(0, 20)) + "' is not a count of polls");
+                if (!Number(std::string_view(word), run)) return fail(shown(word) + " is not a count of polls");
+                if (runs.size() == runs.capacity()) return fail("the file changed while it was read");
                 runs.push_back(run);
+                polls += run;
+                if (polls > most) return fail(TooManyPolls(vk, polls, seal.hashWords));
             }
+            if (!RunsAsWritten(runs)) return fail("key " + std::to_string(vk) + "'s runs are not as recorded");
         } else if (kind == "answer") {
-            if (words.size() > 2) return fail("an answer is one word");
+            if (!words(1, rest)) return fail("an answer is one word");
             if (data.answers.size() >= kMaxAnswers) return fail("too many answers");
             std::string answer;
-            if (words.size() == 2 && !Decode(words[1], answer)) return fail("the answer is not readable");
+            if (rest.size() == 1 && !Decode(rest[0], answer)) return fail("the answer is not readable");
             data.answers.push_back(answer);
         } else if (kind == "frames") {
-            if (words.size() != 2 || !Number(words[1], frames) || frames > kMaxFrames)
+            if (!words(1, rest) || rest.size() != 1 || !Number(std::string_view(rest[0]), frames) || frames > kMaxFrames)
                 return fail("expected 'frames COUNT' up to " + std::to_string(kMaxFrames));
-            data.hashes.reserve(size_t(frames));
+            data.hashes.reserve(size_t(std::min<uint64_t>(frames, seal.hashWords)));
             haveFrames = true;
         } else if (kind == "hash") {
             if (!haveFrames) return fail("frame hashes before the frame count");
-            for (size_t w = 1; w < words.size(); ++w) {
+            while (in.Next(word)) {
                 uint16_t h = 0;
-                if (words[w].size() != 4 || !Number(words[w], h, 16)) return fail("'" + std::string(words[w].substr(0, 20)) + "' is not a frame hash");
+                if (word.size() != 4 || !Number(std::string_view(word), h, 16)) return fail(shown(word) + " is not a frame hash");
                 if (data.hashes.size() >= frames) return fail("more frame hashes than frames");
                 data.hashes.push_back(h);
             }
-        } else if (kind == "end") {
-            break;
         } else {
-            return fail("unknown line '" + std::string(kind.substr(0, 20)) + "'");
+            return fail("unknown line " + shown(kind));
         }
+    }
+    if (in.Failed()) return ReadError(in.TooLarge(), error);
+    if (in.Sum() != seal.sum) {
+        error = "the replay changed while it was read";
+        return false;
     }
     if (!haveGame || !haveSeed || !haveFrames) {
         error = std::string("the replay lacks its ") + (!haveGame ? "game" : !haveSeed ? "seed" : "frames") + " line";
@@ -224,33 +499,48 @@ bool Parse(const std::string& text, ReplayData& data, std::string& error) {
         error = "the replay holds " + std::to_string(data.hashes.size()) + " frame hashes for " + std::to_string(frames) + " frames";
         return false;
     }
-    return true;
-}
-
-bool Load(const std::string& path, ReplayData& data, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the replay '" + path + "'";
-        return false;
-    }
-    std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            error = "'" + path + "' is too large for a replay";
+    for (const auto& [vk, runs] : data.keys) {
+        uint64_t polls = 0;
+        for (uint32_t run : runs) polls += run;
+        if (polls > MostPolls(frames)) {
+            error = TooManyPolls(vk, polls, frames);
             return false;
         }
     }
-    if (in.bad()) {
-        error = "cannot read the replay '" + path + "'";
-        return false;
-    }
-    if (!Parse(text, data, error)) {
-        error = "'" + path + "': " + error;
+    return true;
+}
+
+bool ParseSource(Source& source, ReplayData& data, std::string& error) {
+    data = ReplayData{};
+    Seal seal;
+    if (!CheckSeal(source, seal, error)) return false;
+    if (!ReadBody(source, seal, data, error)) {
+        data = ReplayData{};
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Parse(const std::string& text, ReplayData& data, std::string& error) {
+    TextSource source(text);
+    return ParseSource(source, data, error);
+}
+
+bool Load(const std::string& path, ReplayData& data, std::string& error) {
+    const std::string shown = "'" + M_Function::Printable(path, 200) + "'";
+    std::string why;
+    std::FILE* file = OpenRegularFile(path, false, why);
+    if (!file) {
+        error = "cannot read the replay " + shown + ": " + why;
+        return false;
+    }
+    FileSource source(file);
+    const bool ok = ParseSource(source, data, error);
+    std::fclose(file);
+    if (!ok) error = shown + ": " + error;
+    return ok;
 }
 
 }  // namespace Replay

@@ -12,6 +12,7 @@
 //   hash 1a2b 03c4 ...
 //   end 89abcdef                 FNV-1a of every byte before this line
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ namespace Replay {
 
 constexpr const char* kFormatName = "ZANDORAX REPLAY";
 constexpr int kFormatVersion = 1;
+
+// The game polls a key at most kPollsPerFrame times in a frame (a pause begun and ended
+// within it), and between frames (the title, the story, pauses) at most
+// kPollsBetweenFrames times in a whole recording (58 hours on the title): a replay whose
+// answers are more than that cannot be a recording of this game, and would keep a check busy.
+constexpr uint64_t kPollsPerFrame = 4;
+constexpr uint64_t kPollsBetweenFrames = 1u << 22;
+uint64_t MostPolls(uint64_t frames);
 
 struct ReplayData {
     std::string game;  // the version that recorded it
@@ -31,11 +40,19 @@ struct ReplayData {
 
 std::string Serialise(const ReplayData& data);
 // False with a message that says what is wrong (foreign, another version, truncated,
-// damaged, or which line cannot be read). Never throws on any input.
+// damaged, recorded by another version of the game, or which line cannot be read). CR LF
+// line ends read as LF. Never throws on any input; bytes from the file appear in messages
+// only as printable text.
 bool Parse(const std::string& text, ReplayData& data, std::string& error);
 
-// Reads and parses a file; messages name the file.
+// Reads and parses a file; messages name the file. Besides Parse's checks it refuses what
+// is not a regular file, what is larger than the limit, and a file whose key answers are
+// more than its frames could ask for. Memory stays within about twice the file's size.
 bool Load(const std::string& path, ReplayData& data, std::string& error);
+
+// Opens a regular file (created and emptied when writing); nullptr with the reason in why,
+// at once, for a pipe, a device or a folder.
+std::FILE* OpenRegularFile(const std::string& path, bool write, std::string& why);
 
 // Appends one poll's answer to a key's runs.
 void AppendRun(std::vector<uint32_t>& runs, bool down);

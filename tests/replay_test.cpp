@@ -2,6 +2,10 @@
 // where it first differs, and a damaged, truncated or foreign file is refused with a clear
 // message and status 2, never half-read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,24 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A body made to look right: its checksum is recomputed, so only the reading can refuse it.
+std::string withChecksum(std::string body) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : body) h = (h ^ c) * 16777619u;
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "end %08x\n", unsigned(h));
+    return body + sum;
+}
+
+const std::string kHead = "ZANDORAX REPLAY 1\ngame 1.02\nseed 1\n";
+
+// The title's keys (Shift, Esc, Space, Left), each answering polls "up" times "up".
+std::string TitleKeys(uint64_t polls) {
+    std::string lines;
+    for (int vk : {16, 27, 32, 37}) lines += "key " + std::to_string(vk) + " " + std::to_string(polls) + "\n";
+    return lines;
 }
 
 class ReplayFiles : public ::testing::Test {
@@ -116,14 +138,6 @@ TEST_F(ReplayFiles, AChangedGameIsCaughtWhereItFirstDiffers) {
 
 TEST_F(ReplayFiles, DamagedTruncatedOrForeignFilesAreRefusedClearly) {
     const size_t endLine = text_.rfind("\nend ");
-    auto withChecksum = [](std::string body) {
-        // A body made to look right: its checksum is recomputed, so only the reading can refuse it.
-        uint32_t h = 2166136261u;
-        for (unsigned char c : body) h = (h ^ c) * 16777619u;
-        char sum[16];
-        std::snprintf(sum, sizeof sum, "end %08x\n", unsigned(h));
-        return body + sum;
-    };
     std::string flipped = text_;
     flipped[text_.find("answer 40") + 8] = '1';
     std::string strayByte = text_;
@@ -158,15 +172,116 @@ TEST_F(ReplayFiles, DamagedTruncatedOrForeignFilesAreRefusedClearly) {
         {"endless frames", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 99999999999\n"), "expected 'frames COUNT'"},
         {"a line after the hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 0\nseed 2\n"), "after the frame hashes"},
         {"an empty line", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\n\nseed 1\nframes 0\n"), "line 3: empty line"},
+        {"another version of the game", withChecksum("ZANDORAX REPLAY 1\ngame 0.99\nseed 1\nframes 0\n"),
+         "line 2: recorded by ZANDORAX '0.99'; this is ZANDORAX 1.02"},
+        {"a run of none amid others", withChecksum(kHead + "key 32 3 0 2\nframes 0\n"), "line 4: key 32's runs are not as recorded"},
+        // Far more answers than the title could ask for: it would keep the check busy for days.
+        {"answers for days on the title", withChecksum(kHead + TitleKeys(4294967295u) + "frames 0\n"), "damaged: key 16 answers 4294967295 polls"},
+        {"answers for more than the frames", withChecksum(kHead + "key 32 1 4194400\nframes 1\nhash 0000\n"), "damaged: key 32"},
+        {"a terminal's control bytes", withChecksum(kHead + "\x1b[2J\r\x07 1\nframes 0\n"), "unknown line '\\x1b[2J\\x0d\\x07'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Check(Write("case.zxr", c.bytes)), Replay::kReplayUnusable) << c.name << ": " << err_.str();
         EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.name << ": " << err_.str();
         EXPECT_NE(err_.str().find("case.zxr"), std::string::npos) << c.name << ": the message names the file";
+        for (char b : err_.str()) EXPECT_FALSE((b >= 0 && b < 0x20 && b != '\n') || b == 0x7f) << c.name << ": a raw control byte";
     }
     EXPECT_EQ(Check((dir_ / "missing.zxr").string()), Replay::kReplayUnusable);
     EXPECT_NE(err_.str().find("cannot read the replay"), std::string::npos) << err_.str();
     EXPECT_EQ(Check(dir_.string()), Replay::kReplayUnusable) << "a folder is no replay";
+}
+
+// Neither a pipe nor a device is read or written: either would block before play, for ever.
+TEST_F(ReplayFiles, APipeOrADeviceIsRefusedAtOnce) {
+    const std::string fifo = (dir_ / "fifo.zxr").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(Check(path), Replay::kReplayUnusable) << path;
+        EXPECT_NE(err_.str().find("not a regular file"), std::string::npos) << err_.str();
+        Replay::Recorder recorder;
+        std::string error;
+        EXPECT_FALSE(recorder.Open(path, error)) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+}
+
+// A file that went through a Windows checkout (CR LF line ends) is the same recording.
+TEST_F(ReplayFiles, CrLfLineEndsReadAsTheyWereWritten) {
+    std::string crlf;
+    for (char c : text_) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(Check(Write("crlf.zxr", crlf)), Replay::kReplayMatches) << err_.str();
+}
+
+// The runs of a key cost no more than the bytes that write them, and answers no game could
+// ask for are refused while they are read: 64 MB of runs, once 200 MB spread over every key
+// and 700 MB in one line.
+TEST_F(ReplayFiles, ReadingALargeFileTakesMemoryInProportion) {
+    const struct {
+        const char* name;
+        int keys, runs;  // key lines, and runs of one poll on each
+        bool readable;
+    } cases[] = {
+        {"runs on every key", 256, 131000, true},
+        {"runs in one line", 1, 33000000, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir_ / "large.zxr").string();
+        {
+            // Written a piece at a time, so the test itself holds none of it.
+            std::ofstream file(path, std::ios::binary);
+            uint32_t h = 2166136261u;
+            auto put = [&](const std::string& bytes) {
+                for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
+                file << bytes;
+            };
+            std::string ones;
+            for (int i = 0; i < 1000; ++i) ones += " 1";
+            put(kHead);
+            for (int vk = 0; vk < c.keys; ++vk) {
+                put("key " + std::to_string(vk));
+                for (int i = 0; i < c.runs / 1000; ++i) put(ones);
+                put("\n");
+            }
+            put("frames 0\n");
+            char sum[16];
+            std::snprintf(sum, sizeof sum, "end %08x\n", unsigned(h));
+            file << sum;
+        }
+        ASSERT_GT(fs::file_size(path), 62u << 20) << c.name << ": about the size limit";
+        const pid_t child = fork();
+        if (child == 0) {
+            // In a process of its own, where the peak is this reading's alone.
+            Replay::ReplayData data;
+            std::string error;
+            const bool read = Replay::Load(path, data, error);
+            rusage use{};
+            getrusage(RUSAGE_SELF, &use);
+#ifdef __SANITIZE_ADDRESS__
+            const bool inProportion = true;  // the sanitizer's own books would count too
+#else
+            const bool inProportion = use.ru_maxrss < 150 * 1024;
+#endif
+            std::printf("%s: peak %ld KB; %s\n", c.name, use.ru_maxrss, error.c_str());
+            std::fflush(stdout);
+            _exit(read == c.readable && inProportion ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": see its line above";
+    }
+}
+
+// The frames played so far bound the answers too: a file that declares many frames but
+// spends its answers on the title stops as soon as it asks for more than the title could.
+TEST_F(ReplayFiles, AnswersTheFramesPlayedCannotHoldStopTheCheck) {
+    std::string hashes = "frames 32\n";
+    for (int line = 0; line < 2; ++line) {
+        hashes += "hash";
+        for (int i = 0; i < 16; ++i) hashes += " 0000";
+        hashes += "\n";
+    }
+    EXPECT_EQ(Check(Write("spin.zxr", withChecksum(kHead + TitleKeys(Replay::MostPolls(32)) + hashes))), Replay::kReplayUnusable);
+    EXPECT_NE(err_.str().find("damaged: key"), std::string::npos) << err_.str();
 }
 
 }  // namespace

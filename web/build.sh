@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# web/build.sh NATIVE_BUILD OUT_DIR: builds the web page into OUT_DIR from the desktop build
-# NATIVE_BUILD (which holds data/ and the baked glyphs), with Debian's emscripten.
+# web/build.sh NATIVE_BUILD OUT_DIR: builds the web page in the build tree OUT_DIR from the
+# desktop build NATIVE_BUILD (which holds data/ and the baked glyphs), with Debian's
+# emscripten, and stages the page's own files, nothing else, in OUT_DIR/page: the folder to
+# serve.
 set -euo pipefail
 native=$(cd "${1:?usage: web/build.sh NATIVE_BUILD OUT_DIR}" && pwd)
 out=${2:?usage: web/build.sh NATIVE_BUILD OUT_DIR}
@@ -15,3 +17,5 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
   emcmake cmake -S "$src" -B "$out" -DNATIVE_BUILD="$native" "${launcher[@]}" >/dev/null
 fi
 cmake --build "$out" -j"$(nproc)"
+rm -rf "$out/page"
+cmake --install "$out" --prefix "$out/page" >/dev/null
