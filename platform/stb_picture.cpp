@@ -22,7 +22,7 @@ bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& e
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgb = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
     if (!rgb) {
-        error = std::string("cannot decode the picture: ") + stbi_failure_reason();
+        error = stbi_failure_reason();
         return false;
     }
     out.width = w;

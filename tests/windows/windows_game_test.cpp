@@ -221,13 +221,19 @@ TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
         Game g(WindowsGame({"--scale", "1", "--record", record}), WineEnv());
         ASSERT_NE(g.window, 0u) << "the Windows game shows no window: " << g.child.Stderr();
         g.Grab();
-        // Into the story and on into the first fight, moving and firing; then the close box.
+        // Through the story into the first fight (its backdrop lights most of the picture),
+        // then moving and firing for a while; then the close box.
         g.Key("space");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (const char* key : {"space", "space", "space", "space", "space", "space", "space", "space"}) {
-            g.Key(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        bool fighting = false;
+        for (int waited = 0; waited < 60000 && !fighting; waited += 200) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const Picture p = g.GrabOnce();
+            const auto lit = std::count_if(p.pixels.begin(), p.pixels.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; });
+            fighting = !p.pixels.empty() && size_t(lit) * 2 > p.pixels.size();
         }
+        ASSERT_TRUE(fighting) << "the first fight never showed";
+        // "READY" and "READY GO!" hold three and a half seconds before play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
         for (int i = 0; i < 6; ++i) {
             g.Key("Left");
             g.Key("space");
@@ -236,7 +242,13 @@ TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
         }
         EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
     }
-    ASSERT_TRUE(fs::exists(record));
+    // The recording reached play: it holds frames of the fight, not only the title.
+    std::ifstream in(record);
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line))
+        if (line.rfind("frames ", 0) == 0) frames = std::atoi(line.c_str() + 7);
+    EXPECT_GT(frames, 0) << "the game recorded on Windows never reached the fight";
     const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
     EXPECT_EQ(status, 0) << report;
 }
