@@ -23,7 +23,6 @@ Xvfb ${ZX_XVFB_DISPLAY:+":$ZX_XVFB_DISPLAY"} -displayfd 3 -screen 0 1024x768x24 
 xvfb_pid=$!
 read -r -t 20 n <"$tmp/display"
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy CCACHE_DISABLE=1 ZX_FIRST_FRAME_TIMEOUT_S=3600
-caption='ZANDORAX Ver1.02'
 results="$tmp/results"
 : >"$results"
 for round in $(seq "$rounds"); do
@@ -35,6 +34,9 @@ for round in $(seq "$rounds"); do
     rm -rf "$dir"
     git clone -q "$repo" "$dir"
     git -C "$dir" checkout -q "$commit"
+    # The window's caption carries the version of the commit at hand.
+    version=$(sed -n 's/^project(zandorax VERSION \([0-9.]*\).*/\1/p' "$dir/CMakeLists.txt")
+    caption="ZANDORAX Ver$version"
     if ! out=$("$tool" "$caption" "$dir/scripts/play" 2>"$tmp/play.err"); then
       echo "no title from $commit: $(tail -5 "$tmp/play.err")" >&2
       exit 1

@@ -18,7 +18,9 @@ import time
 BUILD = os.path.abspath(sys.argv[1])
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 WINDOW_S = 5.0  # each measurement
-CAPTION = "ZANDORAX Ver1.02"
+# The window's caption carries the version, which the build's program says.
+CAPTION = "ZANDORAX Ver" + subprocess.run([os.path.join(BUILD, "zandorax"), "--version"], stdout=subprocess.PIPE,
+                                          text=True, check=True).stdout.split()[-1]
 ENV = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null")
 ENV.pop("SDL_SOUNDFONTS", None)
 

@@ -5,7 +5,7 @@
 
 namespace Module1 {
 
-extern const char* const kVersionText;  // "1.02"
+extern const char* const kVersionText;  // ZANDORAX_VERSION, from CMake's project version
 extern std::string SecretCode;          // opens the extra area
 
 [[noreturn]] void Main();

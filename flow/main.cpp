@@ -1,12 +1,12 @@
 // Start-up: the window and its surfaces, the tables and the secret code, then the title
 // and a game, one after the other, for as long as the program runs.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 
 #include "flow/flow.h"
-#include <algorithm>
-#include <cctype>
-
+#include "flow/version.h"
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "rules/world_state.h"
@@ -14,7 +14,7 @@
 
 namespace Module1 {
 
-const char* const kVersionText = "1.02";
+const char* const kVersionText = ZANDORAX_VERSION;
 std::string SecretCode;
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "flow/flow.h"
 #include "flow/print_at.h"
-#include "rules/draw_frame.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
 #include "platform/m_function.h"
+#include "rules/draw_frame.h"
 #include "rules/world_state.h"
 #include "tables/tables.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/flow.h"
+#include "flow/version.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
 #include "platform/m_function.h"
@@ -47,7 +48,7 @@ TEST_F(Title, DrawsTheLogoAndItsTextsThenShowsThemAtOnce) {
         std::string text;
     } expected[] = {
         {30, 40, RGB(255, 255, 0), "THE OLD STYLE GAME"},
-        {100, 190, RGB(0, 255, 0), "VERSION 1.02"},
+        {100, 190, RGB(0, 255, 0), "VERSION " ZANDORAX_VERSION},
         {10, 230, RGB(255, 255, 255), "SPACE KEY : NEW START"},
         {10, 250, RGB(255, 255, 255), "  ESC KEY : EXIT GAME"},
         {45, 300, RGB(0, 255, 255), kMakerNotice[0]},

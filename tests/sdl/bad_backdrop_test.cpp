@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "flow/version.h"
 #include "tests/sdl/x11_driver.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
     ASSERT_TRUE(x.ok());
     X11Driver::Child game;
     ASSERT_TRUE(game.Start({(dir / "zandorax").string()}));
-    const Window w = x.Find("ZANDORAX Ver1.02", 10000);
+    const Window w = x.Find("ZANDORAX Ver" ZANDORAX_VERSION, 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);
     // A new game: the story, then area 0. Pressed more than once, so that a busy machine

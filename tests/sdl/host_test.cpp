@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "flow/version.h"
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "platform/sdl_host.h"
@@ -28,7 +29,7 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-const std::string kCaption = "ZANDORAX Ver1.02";
+const std::string kCaption = "ZANDORAX Ver" ZANDORAX_VERSION;
 
 class SdlHostTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "flow/version.h"
 #include "platform/scripted_host.h"
 #include "replay/replay.h"
 #include "tests/sdl/x11_driver.h"
@@ -59,7 +60,7 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadless) {
     ASSERT_TRUE(x.ok());
     X11Driver::Child game;
     ASSERT_TRUE(game.Start({ZX_GAME_EXE, "--record", file.string()}));
-    const Window w = x.Find("ZANDORAX Ver1.02", 10000);
+    const Window w = x.Find("ZANDORAX Ver" ZANDORAX_VERSION, 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);
     X11Driver::Run("sleep 0.5; xdotool key Escape");  // the title's way out

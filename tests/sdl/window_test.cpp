@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "flow/version.h"
 #include "tests/sdl/x11_driver.h"
 
 namespace {
 
-const std::string kCaption = "ZANDORAX Ver1.02";
+const std::string kCaption = "ZANDORAX Ver" ZANDORAX_VERSION;
 
 struct Picture {
     int width = 0, height = 0;

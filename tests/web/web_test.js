@@ -1,6 +1,7 @@
 // Plays the web version in Debian's Chromium, headless, and checks the canvas's pixels.
 // Usage: node web_test.js SCENARIO  with ZX_WEB_DIR (the built page), ZX_DATA_DIR (the
-// desktop build's data folder) and ZX_NPM_DIR (where npm ci put the browser driver).
+// desktop build's data folder), ZX_NPM_DIR (where npm ci put the browser driver) and
+// ZX_VERSION (the game's version, which the page's title carries).
 // Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start),
 // select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses).
 'use strict';
@@ -180,7 +181,8 @@ async function scenarioPlay(page, url) {
   const t0 = Date.now();
   await page.goto(url);
   await checkTitle(page, 'title');
-  check((await page.title()) === 'ZANDORAX Ver1.02', `the page's title is "ZANDORAX Ver1.02" (${await page.title()})`);
+  const caption = `ZANDORAX Ver${process.env.ZX_VERSION}`;
+  check((await page.title()) === caption, `the page's title is "${caption}" (${await page.title()})`);
   const box = await page.$eval('#canvas', (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
   check(box[0] % 256 === 0 && box[1] / box[0] === 1.5 && box[0] >= 512,
         `the picture is scaled by a whole factor to fit (${box})`);

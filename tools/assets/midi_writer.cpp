@@ -1,3 +1,4 @@
+// The MIDI file's bytes: variable-length numbers, meta events and the tracks in time order.
 #include "tools/assets/midi_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Whole files in and out, with the reason on stderr when one fails.
 #include "tools/assets/tunes_io.h"
 
 #include <cerrno>

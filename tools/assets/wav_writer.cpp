@@ -1,3 +1,4 @@
+// The WAV file's bytes: the RIFF header and the samples as 16-bit little-endian.
 #include "tools/assets/wav_writer.h"
 
 #include <algorithm>

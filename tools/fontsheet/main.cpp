@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/version.h"
 #include "gfx/surface.h"
 #include "platform/font_choice.h"
 #include "platform/sdl_font.h"
@@ -38,11 +39,11 @@ std::vector<Sample> Samples() {
         s.push_back({12, white, std::string("AREA 48   VS ") + name});
     }
     s.push_back({12, white, "TRIAL 1234"});
-    for (const char* t : {"THE OLD STYLE GAME", "VERSION 1.02", "SPACE KEY : NEW START", "  ESC KEY : EXIT GAME",
-                          "(C) 2024  MURANDO", "FREE GAME, SHARE IT!", "IT IS NECESSARY", "FROM THIS WORLD.",
-                          "GUARDIAN :", "\"LAWAQUAR\".", "GOOD LUCK!", "YOU DEFEATED ", "CONGRATURATIONS!",
-                          "YOUR TRIAL COUNT: 7", "   [ ZANDORAX ]  ", "      VEDA SORIN", "THANK YOU FOR PLAYING.",
-                          " PUSH SPACE TO TITLE", "SECRET CODE: QWMZ8KX3", "SPACE KEY : TRY AGAIN",
+    for (const char* t : {"THE OLD STYLE GAME", "VERSION " ZANDORAX_VERSION, "SPACE KEY : NEW START",
+                          "  ESC KEY : EXIT GAME", "(C) 2024  MURANDO", "FREE GAME, SHARE IT!", "IT IS NECESSARY",
+                          "FROM THIS WORLD.", "GUARDIAN :", "\"LAWAQUAR\".", "GOOD LUCK!", "YOU DEFEATED ",
+                          "CONGRATURATIONS!", "YOUR TRIAL COUNT: 7", "   [ ZANDORAX ]  ", "      VEDA SORIN",
+                          "THANK YOU FOR PLAYING.", " PUSH SPACE TO TITLE", "SECRET CODE: QWMZ8KX3", "SPACE KEY : TRY AGAIN",
                           "SHIFT KEY : GIVE UP", "INPUT AREA NUMBER (0-40)"}) {
         s.push_back({14, t[0] == ' ' ? cyan : white, t});
     }
