@@ -25,12 +25,15 @@ check() {
   pattern+='|\bstd::(sin|cos|tan|asin|acos|atan2?|pow|sqrt|cbrt|hypot|exp2?|log(2|10)?|floor|ceil|trunc|round|lround|llround|nearbyint|rint|lrint|fmod|remainder|fma)[[:space:]]*\('
   pattern+='|\b(rand|srand|random|drand48)[[:space:]]*\('
   pattern+='|_distribution\b|\bstd::(sort|stable_sort|partial_sort|nth_element)\b|\bunordered_(map|set)\b|\blong double\b'
-  local hit
+  local hit code
   while IFS= read -r hit; do
     # The door's generator: the 64-bit Mersenne Twister, whose every output the standard fixes.
     case $hit in
       platform/m_function.cpp:*'#include <random>'*) continue ;;
     esac
+    # What a comment at the end of the line says does not count.
+    code=$(cut -d: -f3- <<<"$hit" | sed 's|//.*||')
+    grep -qE "$pattern" <<<"$code" || grep -qP '(?<!long )\blong\b(?! long)' <<<"$code" || continue
     echo "$hit: not the same on every system"
     status=1
   done < <({ grep -rnE "$pattern" "${dirs[@]}" --include='*.h' --include='*.cpp'
@@ -46,7 +49,7 @@ self_test() {
   trap 'rm -rf "$dir"' RETURN
   mkdir -p "$dir/rules" "$dir/platform"
   printf '#include <random>\nstd::mt19937_64 g;\n' > "$dir/platform/m_function.cpp"
-  printf 'int Ok(int a) { return std::abs(a) * 5 / 3; }\nlong long Wide(int a) { return a; }\n// std::sqrt( in a comment\n' > "$dir/rules/ok.cpp"
+  printf 'int Ok(int a) { return std::abs(a) * 5 / 3; }\nlong long Wide(int a) { return a; }\n// std::sqrt( in a comment\nint n = 0;  // not too long\n' > "$dir/rules/ok.cpp"
   check "$dir" >/dev/null || { echo "a clean tree was refused"; failed=1; }
   for line in '#include <cmath>' 'double x = std::sqrt(2.0);' 'int r = rand();' \
               'std::uniform_int_distribution<int> d(0, 4);' 'std::sort(v.begin(), v.end());' \
