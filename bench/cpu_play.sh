@@ -85,7 +85,7 @@ measure() {  # label, renderer, game, mode
     "$game" "${args[@]}" >/dev/null 2>&1 &
   fi
   local pid=$! percent
-  find_window '^ZANDORAX Ver1\.02$' >/dev/null
+  find_window '^ZANDORAX Ver1\.02( - REPLAY 1x)?$' >/dev/null
   sleep "$skip"
   percent=$(cpu_over "$pid")
   [ -z "${ZX_BENCH_SHOTS:-}" ] || import -window root "$ZX_BENCH_SHOTS/$label-$mode-$round.png"

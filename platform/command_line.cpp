@@ -12,12 +12,13 @@ namespace M_Function {
 
 namespace {
 
-enum LongOnly { kScale = 256, kFullscreen, kWindowed, kHelp, kVersion, kRecord, kReplay };
+enum LongOnly { kScale = 256, kFullscreen, kWindowed, kHelp, kVersion, kRecord, kReplay, kMute };
 
 const option kLongOptions[] = {
     {"scale", required_argument, nullptr, kScale},
     {"fullscreen", no_argument, nullptr, kFullscreen},
     {"windowed", no_argument, nullptr, kWindowed},
+    {"mute", no_argument, nullptr, kMute},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {"record", required_argument, nullptr, kRecord},
@@ -63,10 +64,11 @@ std::string UsageText(const std::string& program) {
            "                  auto (the default) takes the largest that fits the desktop\n"
            "  --fullscreen    start on the whole screen (Alt+Enter or F11 switches)\n"
            "  --windowed      start in a window (the default)\n"
+           "  --mute          start with music and effects off (M switches them)\n"
            "  --record FILE   write everything that decides this run to FILE, for --replay\n"
-           "  --replay FILE   play FILE back in the window (Tab: double speed, Esc: stop);\n"
+           "  --replay FILE   play FILE back in the window (Tab: 1x, 2x, 4x, 8x; Esc: stop);\n"
            "                  exit status 0 when it matches, 1 when it differs, 2 when unusable\n"
-           "  --help          show this help and exit\n"
+           "  --help, -h      show this help and exit\n"
            "  --version       show the version and exit\n";
 }
 
@@ -78,7 +80,7 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
     opterr = 0;
     for (;;) {
         const int previous = optind > 0 ? optind : 1;  // where the option being read starts
-        const int c = getopt_long(argc, argv, ":", kLongOptions, nullptr);
+        const int c = getopt_long(argc, argv, ":h", kLongOptions, nullptr);
         if (c == -1) break;
         switch (c) {
             case kScale:
@@ -89,8 +91,10 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
                 break;
             case kFullscreen: options.fullscreen = true; break;
             case kWindowed: options.fullscreen = false; break;
+            case kMute: options.mute = true; break;
             case kRecord: options.record = optarg; break;
             case kReplay: options.replay = optarg; break;
+            case 'h':
             case kHelp: out << UsageText(program); return 0;
             case kVersion:
                 out << "zandorax " << version << "\n";

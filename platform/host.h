@@ -44,6 +44,11 @@ public:
     virtual void ShowWindow(const std::string& caption, int clientWidth, int clientHeight) = 0;
     // Shows this image in the window now; a repaint shows it again.
     virtual void Present(const Image& image) = 0;
+    // Words the caption shows after the game's own (a replay's speed); empty for none.
+    virtual void SetCaptionNote(const std::string& /*note*/) {}
+    // A last word over the picture, never drawn into it: shown until ms pass, a key goes
+    // down or the window is closed. Runs no handler.
+    virtual void HoldNote(const std::string& /*text*/, int32_t /*ms*/) {}
 
     // The executable's directory, as the platform reports it.
     virtual std::string ProgramDir() = 0;

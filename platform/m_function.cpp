@@ -2,6 +2,7 @@
 // (Music, effects and the music timer are in music.cpp.)
 #include "platform/m_function.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -49,7 +50,16 @@ void Wait(int32_t ms) {
     // The test comes first: no time requested means no events handled.
     if (ms <= 0) return;
     PresentIfChanged();
-    TheHost().WaitMs(gSource ? gSource->WaitTime(ms) : ms);
+    if (!gSource) return TheHost().WaitMs(ms);
+    int32_t left = gSource->WaitTime(ms);
+    const int32_t every = gSource->WatchEveryMs();
+    if (every <= 0) return TheHost().WaitMs(left);
+    do {
+        const int32_t step = std::min(left, every);
+        TheHost().WaitMs(step);
+        left -= step;
+        gSource->Watch();
+    } while (left > 0);
 }
 
 void DoEvents() {
@@ -57,7 +67,10 @@ void DoEvents() {
     TheHost().PumpEvents();
 }
 
-void WaitForKeyChange(bool handleEvents) { TheHost().AwaitKeyChange(kKeyWaitMs, handleEvents); }
+void WaitForKeyChange(bool handleEvents) {
+    const int32_t ms = gSource ? gSource->WaitTime(kKeyWaitMs) : kKeyWaitMs;
+    if (ms > 0) TheHost().AwaitKeyChange(ms, handleEvents);
+}
 
 void SetWindowImage(Image* image) { gWindowImage = image; }
 

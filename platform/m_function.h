@@ -15,7 +15,7 @@ namespace M_Function {
 // Virtual-key codes of the keys the game polls.
 constexpr int VK_SHIFT = 16;
 constexpr int VK_CONTROL = 17;
-constexpr int VK_TAB = 9;  // replays only: doubles the speed
+constexpr int VK_TAB = 9;  // replays only: steps the speed
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
 constexpr int VK_LEFT = 37;
@@ -99,8 +99,12 @@ public:
     virtual int16_t KeyState(int vk) = 0;
     virtual std::string Answer(const std::string& prompt, const std::string& title,
                                const std::string& defaultAnswer) = 0;
-    // How long a wait of ms really waits.
+    // How long a wait of ms (or the pause of WaitForKeyChange) really waits; 0 only pumps.
     virtual int32_t WaitTime(int32_t ms) { return ms; }
+    // A source with keys of its own (a replay's viewer) is called at least this often
+    // through a wait, so a tap is not missed during a long one; 0: never.
+    virtual int32_t WatchEveryMs() { return 0; }
+    virtual void Watch() {}
     // The program is about to end: on its own, because the window was closed, or on a
     // failure about to be reported.
     enum class Ending { Program, WindowClosed, Failure };

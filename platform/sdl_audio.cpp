@@ -15,7 +15,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +50,26 @@ constexpr double kLimiterReleaseSeconds = 0.15;
 
 double NowMs() {
     return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+
+#if defined(__linux__)
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Without a sound card ALSA's library writes eight lines of its own errors while SDL looks
+// for a device; the one line we print says what the player needs (behaviour.md
+// [quiet-card]). Its handler is set in the library SDL itself loads later, the same copy.
+// SDL still picks the driver as the player's system sets it up.
+void QuietAlsa() {
+#if defined(__linux__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept open for the run
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+#endif
 }
 
 int SDLCALL CollectSoundFont(const char* path, void* list) {
@@ -104,6 +129,7 @@ struct SdlAudio::State {
     int channels = 2;
     Uint16 format = AUDIO_S16SYS;
     double quietSince = -1;
+    std::atomic<bool> muted{false};
 
     // The live stream: the synth is shared with the audio thread under the lock.
     std::mutex lock;
@@ -129,6 +155,7 @@ struct SdlAudio::State {
     static void SDLCALL MixMusic(void* self, Uint8* stream, int len);
     bool OpenDevice();
     void CloseDevice();
+    void ApplyVolume();
     bool EnsureDevice();
     bool StartSynth();
     void Hook(bool live);
@@ -163,6 +190,8 @@ void SDLCALL SdlAudio::State::MixMusic(void* self, Uint8* stream, int len) {
         }
         frames -= n;
     }
+    // The synthesiser plays on while muted, so the tune comes back in time.
+    if (s.muted) std::memset(stream, 0, size_t(len));
 }
 
 bool SdlAudio::State::OpenDevice() {
@@ -188,9 +217,15 @@ bool SdlAudio::State::OpenDevice() {
     limiter.SetRate(rate);
     // Without the effect channel the effects are silent; the music is not affected.
     Mix_AllocateChannels(1);
+    ApplyVolume();
     deviceOpen = true;
     quietSince = -1;
     return true;
+}
+
+void SdlAudio::State::ApplyVolume() {
+    Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
 }
 
 void SdlAudio::State::CloseDevice() {
@@ -264,6 +299,7 @@ bool SdlAudio::Open() {
     State& s = *state_;
     if (s.attempted) return s.usable;
     s.attempted = true;
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "zandorax: playing without sound: %s\n", SDL_GetError());
         return false;
@@ -404,6 +440,12 @@ void SdlAudio::WavePlay(const std::string& path, int16_t mode) {
     // Played to its end before returning; a stalled device cannot hold the game for long.
     const double giveUpAt = NowMs() + s.EffectMs(chunk) + 1000;
     while (Mix_Playing(kEffectChannel) && NowMs() < giveUpAt) SDL_Delay(2);
+}
+
+void SdlAudio::SetMuted(bool muted) {
+    State& s = *state_;
+    s.muted = muted;
+    if (s.deviceOpen) s.ApplyVolume();
 }
 
 void SdlAudio::Service() { CloseIfQuietFor(kQuietCloseMs); }

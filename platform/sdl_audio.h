@@ -34,6 +34,10 @@ public:
     // The open piece plays from its render (false: synthesised live, or nothing open).
     bool MusicFromRender() const;
 
+    // Music and effects silent or not; what plays goes on meanwhile, so a tune comes
+    // back where it would be.
+    void SetMuted(bool muted);
+
     // One effect at a time: mode 0 loops, above 0 plays once, below 0 returns at its end.
     void WavePlay(const std::string& path, int16_t mode);
 

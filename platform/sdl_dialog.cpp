@@ -17,24 +17,35 @@ namespace M_Function {
 
 using namespace DialogLayout;
 
-bool DialogWindow::Show(const std::string& title, SDL_Window* owner) {
+bool DialogWindow::Show(const std::string& title, SDL_Window* owner, int factor) {
+    factor = std::max(1, factor);
     if (!window_) {
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+        // The window manager learns it is a dialog as the window is made: no maximise box,
+        // kept over the game (behaviour.md [dialog-window]).
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * factor,
+                                   kHeight * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, nullptr);
         if (!window_) return false;
+        factor_ = factor;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_)
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth,
                                          kHeight);
         if (!texture_) return false;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    }
+    if (factor != factor_) {
+        SDL_SetWindowSize(window_, kWidth * factor, kHeight * factor);
+        factor_ = factor;
     }
     SDL_SetWindowTitle(window_, title.c_str());
     if (owner) {
         int ox = 0, oy = 0, ow = 0, oh = 0;
         SDL_GetWindowPosition(owner, &ox, &oy);
         SDL_GetWindowSize(owner, &ow, &oh);
-        SDL_SetWindowPosition(window_, ox + (ow - kWidth) / 2, oy + (oh - kHeight) / 2);
+        SDL_SetWindowPosition(window_, ox + (ow - kWidth * factor) / 2, oy + (oh - kHeight * factor) / 2);
     }
     SDL_ShowWindow(window_);
     if (owner) SDL_SetWindowModalFor(window_, owner);
@@ -106,7 +117,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     Uint32 dialogId = 0;
     if (!over) {
         if (!dialogWindow_) dialogWindow_ = std::make_unique<DialogWindow>();
-        if (!dialogWindow_->Show(title, window_)) {
+        if (!dialogWindow_->Show(title, window_, WindowFactor())) {
             std::fprintf(stderr, "zandorax: the %s dialog cannot open (%s); taking it as cancelled\n", title.c_str(),
                          SDL_GetError());
             dialogWindow_->Hide();
@@ -119,9 +130,16 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     }
     const Uint32 gameId = window_ ? SDL_GetWindowID(window_) : 0;
     const Uint32 inputId = over ? gameId : dialogId;
-    // Over the game's picture the panel sits in its middle.
+    // Over the game's picture the panel sits in its middle; in its own window it is scaled
+    // by the game's factor.
     const DialogBox centred = CentredIn(picture_.width, picture_.height);
     const int left = over ? centred.x : 0, top = over ? centred.y : 0;
+    const int factor = over ? 1 : WindowFactor();
+    // A pointer's place in the panel's own pixels.
+    auto inPanel = [&](int x, int y) {
+        const SDL_Point p = over ? ToPicture(x, y) : SDL_Point{x / factor, y / factor};
+        return SDL_Point{p.x - left, p.y - top};
+    };
     const bool textInputWasOn = SDL_IsTextInputActive();
     SDL_StartTextInput();
     // However the dialog ends (the game window's close box ends it by an exception on the
@@ -194,16 +212,22 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
                 if (e.text.windowID == inputId) dialog.Type(e.text.text);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.windowID == inputId && e.button.button == SDL_BUTTON_LEFT)
-                    dialog.PointerDown(e.button.x - left, e.button.y - top, e.button.clicks,
-                                       (SDL_GetModState() & KMOD_SHIFT) != 0);
+                if (e.button.windowID == inputId && e.button.button == SDL_BUTTON_LEFT) {
+                    const SDL_Point p = inPanel(e.button.x, e.button.y);
+                    dialog.PointerDown(p.x, p.y, e.button.clicks, (SDL_GetModState() & KMOD_SHIFT) != 0);
+                }
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.windowID == inputId) dialog.PointerMove(e.motion.x - left, e.motion.y - top);
+                if (e.motion.windowID == inputId) {
+                    const SDL_Point p = inPanel(e.motion.x, e.motion.y);
+                    dialog.PointerMove(p.x, p.y);
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.windowID == inputId && e.button.button == SDL_BUTTON_LEFT)
-                    dialog.PointerUp(e.button.x - left, e.button.y - top);
+                if (e.button.windowID == inputId && e.button.button == SDL_BUTTON_LEFT) {
+                    const SDL_Point p = inPanel(e.button.x, e.button.y);
+                    dialog.PointerUp(p.x, p.y);
+                }
                 break;
             case SDL_CONTROLLERBUTTONDOWN: {
                 DialogKey key;

@@ -20,8 +20,9 @@ public:
     DialogWindow& operator=(const DialogWindow&) = delete;
     ~DialogWindow() { Destroy(); }
 
-    // Centred on owner, in front of it, with the keyboard.
-    bool Show(const std::string& title, SDL_Window* owner);
+    // At factor times the panel's size, centred on owner, in front of it, with the keyboard:
+    // a dialog of owner's (transient for it, of the dialog type), fixed in size.
+    bool Show(const std::string& title, SDL_Window* owner, int factor);
     void Hide();
     void Present(const Image& image);
     Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
@@ -31,6 +32,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    int factor_ = 1;
 };
 
 }  // namespace M_Function

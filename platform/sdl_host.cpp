@@ -17,6 +17,7 @@
 #include "platform/m_function.h"
 #include "platform/pad_map.h"
 #include "platform/sdl_dialog.h"
+#include "platform/view/fill_rule.h"
 #include "platform/x11_errors.h"
 
 namespace M_Function {
@@ -30,6 +31,9 @@ static_assert(int(PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(PadButton::Bac
               "the pad table follows SDL's button order");
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 2048;
+constexpr double kNoteMs = 1500;
+// Room for a window frame and caption around the picture (behaviour.md [window-size]).
+constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
 // The game's virtual-key codes for a physical key, or 0.
 int VirtualKeyOf(SDL_Scancode sc) {
@@ -83,10 +87,13 @@ void SdlHost::ShutDown() {
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
     dialogWindow_.reset();
+    if (note_) SDL_DestroyTexture(note_);
+    if (upscaled_) SDL_DestroyTexture(upscaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
+    texture_ = upscaled_ = note_ = nullptr;
+    upscaledFactor_ = 0;
     renderer_ = nullptr;
     window_ = nullptr;
     font_.reset();
@@ -121,6 +128,7 @@ void SdlHost::Start() {
     if (!font_) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
     audio_.Open();
+    if (options_.mute) SetMuted(true);
     // Pads are welcome, not needed. Those already plugged in arrive as "added" events too.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_AddEventWatch(&SdlHost::WatchKeys, this);
@@ -199,7 +207,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             Repaint();
         }
     } else if (e.type == SDL_KEYDOWN && window_ && e.key.windowID == SDL_GetWindowID(window_)) {
-        HandleWindowKey(e.key);
+        if (!HandleWindowKey(e.key) && e.key.keysym.sym == SDLK_m && !e.key.repeat &&
+            !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
+            SetMuted(!muted_);
+            ShowNote(muted_ ? "SOUND OFF" : "SOUND ON", kNoteMs);
+        }
     }
 }
 
@@ -227,16 +239,34 @@ void SdlHost::SetFullscreen(bool on) {
 }
 
 int SdlHost::StartScale(int w, int h) const {
-    if (options_.scale > 0) return options_.scale;
-    // Room for a window frame and caption around the picture (behaviour.md [window-size]).
-    constexpr int kFrameWidth = 16, kFrameHeight = 64;
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int scale = 1;
-    while (w * (scale + 1) + kFrameWidth <= usable.w && h * (scale + 1) + kFrameHeight <= usable.h &&
-           scale < kMaxScale)
-        ++scale;
-    return scale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return options_.scale > 0 ? options_.scale : 1;
+    const int fits = std::min(kMaxScale, view::WholeFactor(usable.w - kFrameWidth, usable.h - kFrameHeight, w, h));
+    if (options_.scale == 0) return fits;
+    if (options_.scale <= fits) return options_.scale;
+    std::fprintf(stderr, "zandorax: --scale %d is larger than the desktop (%d x %d); using %d\n", options_.scale,
+                 usable.w, usable.h, fits);
+    return fits;
+}
+
+int SdlHost::WindowFactor() const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    if (!window_ || !texture_) return 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_QueryTexture(texture_, nullptr, nullptr, &pw, &ph);
+    return view::WholeFactor(w, h, pw, ph);
+}
+
+SDL_Point SdlHost::ToPicture(int x, int y) const {
+    if (shown_.w <= 0 || shown_.h <= 0) return {x, y};
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    return {int(std::floor(double(x - shown_.x) * w / shown_.w)), int(std::floor(double(y - shown_.y) * h / shown_.h))};
+}
+
+void SdlHost::SetMuted(bool muted) {
+    muted_ = muted;
+    audio_.SetMuted(muted);
 }
 
 void SdlHost::PumpEvents() {
@@ -248,6 +278,7 @@ void SdlHost::PumpEvents() {
 void SdlHost::ServiceGameWindow() {
     RunDueTimer();
     audio_.Service();
+    ServiceNote();
 }
 
 void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
@@ -260,7 +291,8 @@ void SdlHost::WaitMs(int32_t ms) {
         if (remaining <= 0) break;
         // Sleep until an event, the next timer tick or the deadline; rounding the timeout
         // up keeps the wait from ending early.
-        const double sleep = std::max(0.0, std::min(remaining, MsUntilTick()));
+        double sleep = std::max(0.0, std::min(remaining, MsUntilTick()));
+        if (noteUntil_ >= 0) sleep = std::min(sleep, std::max(0.0, noteUntil_ - NowMs()));
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, int(std::ceil(sleep)))) HandleEvent(e);
         PumpEvents();
@@ -313,7 +345,8 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         const int scale = StartScale(w, h);
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
+        caption_ = caption;
+        window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                    h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(window_, w, h);
@@ -327,14 +360,12 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
-        // Crisp pixels: whole factors only, black bars for the rest.
-        SDL_RenderSetLogicalSize(renderer_, w, h);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
     }
-    SDL_SetWindowTitle(window_, caption.c_str());
+    caption_ = caption;
+    SDL_SetWindowTitle(window_, WindowTitle().c_str());
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     Repaint();
@@ -368,10 +399,106 @@ void SdlHost::Show(const Image& image) {
 
 void SdlHost::Repaint() {
     if (!renderer_) return;
+    int outW = 0, outH = 0, w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    // behaviour.md [fill]: whole factors while they fill the window or screen, else one
+    // more by nearest neighbour and smoothly down from there.
+    const view::Fill fill = view::FillArea(outW, outH, w, h);
+    shown_ = {(outW - fill.width) / 2, (outH - fill.height) / 2, fill.width, fill.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_Texture* big = fill.smooth ? Upscaled(fill.factor) : nullptr;
+    if (big && SDL_SetRenderTarget(renderer_, big) == 0) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, big, nullptr, &shown_);
+    } else {
+        SDL_RenderCopy(renderer_, texture_, nullptr, &shown_);
+    }
+    DrawNote();
     SDL_RenderPresent(renderer_);
     ++presents_;
+}
+
+SDL_Texture* SdlHost::Upscaled(int factor) {
+    if (upscaled_ && upscaledFactor_ == factor) return upscaled_;
+    if (upscaled_) SDL_DestroyTexture(upscaled_);
+    upscaled_ = nullptr;
+    upscaledFactor_ = 0;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * factor, h * factor);
+    if (!upscaled_) return nullptr;
+    SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+    upscaledFactor_ = factor;
+    return upscaled_;
+}
+
+std::string SdlHost::WindowTitle() const { return captionNote_.empty() ? caption_ : caption_ + " - " + captionNote_; }
+
+void SdlHost::SetCaptionNote(const std::string& note) {
+    captionNote_ = note;
+    if (window_) SDL_SetWindowTitle(window_, WindowTitle().c_str());
+}
+
+void SdlHost::ShowNote(const std::string& text, double ms) {
+    // White capitals on the dialog's blue, in the picture's own pixels, scaled with it.
+    TextMask mask;
+    if (!font_ || !font_->Raster(text, 12, mask) || mask.width <= 0) return;
+    constexpr int kPad = 4;
+    noteImage_.width = mask.width + 2 * kPad;
+    noteImage_.height = mask.height + 2 * kPad;
+    noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), RGB(10, 18, 64));
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.on[size_t(y) * size_t(mask.width) + size_t(x)])
+                noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] = RGB(255, 255, 255);
+    if (note_) SDL_DestroyTexture(note_);
+    note_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, noteImage_.width,
+                                          noteImage_.height)
+                      : nullptr;
+    if (!note_) return;
+    SDL_UpdateTexture(note_, nullptr, noteImage_.pixels.data(), noteImage_.width * 4);
+    noteUntil_ = NowMs() + ms;
+    Repaint();
+}
+
+void SdlHost::DrawNote() {
+    if (noteUntil_ < 0 || !note_) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    // Near the picture's top left corner, at the picture's scale.
+    const double sx = double(shown_.w) / w, sy = double(shown_.h) / h;
+    const SDL_Rect at{shown_.x + int(8 * sx), shown_.y + int(8 * sy), int(noteImage_.width * sx),
+                      int(noteImage_.height * sy)};
+    SDL_RenderCopy(renderer_, note_, nullptr, &at);
+}
+
+void SdlHost::ServiceNote() {
+    if (noteUntil_ < 0 || NowMs() < noteUntil_) return;
+    noteUntil_ = -1;
+    Repaint();
+}
+
+void SdlHost::HoldNote(const std::string& text, int32_t ms) {
+    if (!window_) return;
+    ShowNote(text, ms);
+    const double until = NowMs() + ms;
+    // Closing the window or any key ends it; nothing else is handled.
+    for (;;) {
+        const double remaining = until - NowMs();
+        if (remaining <= 0) break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, int(std::ceil(remaining)))) continue;
+        if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            break;
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            Repaint();
+    }
 }
 
 std::string SdlHost::ProgramDir() {

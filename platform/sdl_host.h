@@ -36,6 +36,8 @@ public:
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
+    void SetCaptionNote(const std::string& note) override;
+    void HoldNote(const std::string& text, int32_t ms) override;
     std::string ProgramDir() override;
     bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
@@ -58,8 +60,17 @@ public:
     TextRasteriser& Font() { return *font_; }
     bool Fullscreen() const;
     void SetFullscreen(bool on);
-    // The whole factor the window starts with: asked for, or the largest that fits.
+    // The whole factor the window starts with: asked for, or the largest that fits (a
+    // factor asked for that does not fit is brought down to that, with a line on stderr).
     int StartScale(int pictureWidth, int pictureHeight) const;
+    // The largest whole factor of the picture in the window as it is now.
+    int WindowFactor() const;
+    // A point of the window in the picture's own pixels.
+    SDL_Point ToPicture(int x, int y) const;
+    // M: music and effects off or on; the tune goes on silently meanwhile
+    // (behaviour.md [sound-off]).
+    void SetMuted(bool muted);
+    bool Muted() const { return muted_; }
     // How many times the window has been sent a picture: a picture it already shows is not
     // sent again, while an exposure, a new size or fullscreen always sends it again.
     uint64_t Presents() const { return presents_; }
@@ -77,11 +88,27 @@ private:
     bool PadHeld(int vk);
     // Alt+Enter and F11; true when the key was one of them.
     bool HandleWindowKey(const SDL_KeyboardEvent& key);
+    // A short note over the picture, drawn by the host and never into the game's image.
+    void ShowNote(const std::string& text, double ms);
+    void DrawNote();
+    // Takes the note away once its time is up.
+    void ServiceNote();
+    std::string WindowTitle() const;
+    // The picture scaled up by a whole factor, to be smoothed down from.
+    SDL_Texture* Upscaled(int factor);
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* upscaled_ = nullptr;
+    int upscaledFactor_ = 0;
+    SDL_Rect shown_{0, 0, 0, 0};  // where the picture is in the window
+    std::string caption_, captionNote_;
+    SDL_Texture* note_ = nullptr;
+    Image noteImage_;
+    double noteUntil_ = -1;  // no note
+    bool muted_ = false;
     std::unique_ptr<TextRasteriser> font_;  // from Start on
     std::unique_ptr<DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;

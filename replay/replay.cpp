@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "flow/flow.h"
 #include "platform/host.h"
@@ -87,6 +88,15 @@ void Recorder::Finish(Ending) {
 Player::Player(ReplayData data, bool live, std::ostream& out, std::ostream& err)
     : data_(std::move(data)), live_(live), out_(out), err_(err) {}
 
+bool Player::SetSpeed(int speed) {
+    for (size_t i = 0; i < std::size(kSpeeds); ++i) {
+        if (kSpeeds[i] != speed) continue;
+        speed_ = i;
+        return true;
+    }
+    return false;
+}
+
 int16_t Player::KeyState(int vk) {
     const auto runs = data_.keys.find(vk);
     if (runs == data_.keys.end()) RanOut();
@@ -101,10 +111,15 @@ int16_t Player::KeyState(int vk) {
     if (++s.polls > MostPolls(uint64_t(frames_))) {
         err_ << "the replay is damaged: key " << vk << " is polled more often than " << frames_
              << " frames and the screens between them can poll it\n";
-        Stop(kReplayUnusable);
+        Stop(kReplayUnusable, "REPLAY UNUSABLE");
     }
     ++s.used;
-    return s.run % 2 == 1 ? int16_t(-32768) : int16_t(0);
+    const bool down = s.run % 2 == 1;
+    changed_ = changed_ || (s.polled && down != s.down);
+    s.polled = true;
+    s.down = down;
+    polled_ = true;
+    return down ? int16_t(-32768) : int16_t(0);
 }
 
 std::string Player::Answer(const std::string&, const std::string&, const std::string&) {
@@ -112,41 +127,54 @@ std::string Player::Answer(const std::string&, const std::string&, const std::st
     return data_.answers[nextAnswer_++];
 }
 
+void Player::ShowSpeed() {
+    M_Function::TheHost().SetCaptionNote("REPLAY " + std::to_string(Speed()) + "x");
+    captionShown_ = true;
+}
+
 int32_t Player::WaitTime(int32_t ms) {
+    // Idle: a screen that keeps polling keys that never change, such as a prompt left
+    // alone. Scripted screens poll nothing and keep their pace.
+    idleMs_ = polled_ && !changed_ ? idleMs_ + ms : 0;
+    polled_ = changed_ = false;
     if (!live_) return ms;
+    Watch();
+    if (idleMs_ > kIdleMs) return 0;
+    return std::max(1, ms / Speed());
+}
+
+void Player::Watch() {
+    if (!captionShown_) ShowSpeed();
     M_Function::Host& host = M_Function::TheHost();
-    if (host.KeyState(M_Function::VK_ESCAPE)) {
-        out_ << "replay stopped at frame " << frames_ << " of " << data_.hashes.size() << "\n";
-        Stop(kReplayMatches);
-    }
+    if (host.KeyState(M_Function::VK_ESCAPE)) Stopped();
     const bool tab = host.KeyState(M_Function::VK_TAB) != 0;
-    if (tab && !tabWasDown_) fast_ = !fast_;
+    if (tab && !tabWasDown_) {
+        speed_ = (speed_ + 1) % std::size(kSpeeds);
+        ShowSpeed();
+    }
     tabWasDown_ = tab;
-    return fast_ ? std::max(1, ms / 2) : ms;
 }
 
 void Player::Finish(Ending why) {
     if (why == Ending::Failure) return;  // the host reports it
-    if (why == Ending::WindowClosed) {
-        out_ << "replay stopped at frame " << frames_ << " of " << data_.hashes.size() << "\n";
-        Stop(kReplayMatches);
-    }
+    if (why == Ending::WindowClosed) Stopped();
     RanOut();
 }
 
 void Player::OnFrame() {
     using namespace Module1;
     ++frames_;
+    idleMs_ = 0;
     if (size_t(frames_) > data_.hashes.size()) {
         err_ << "replay differs: it plays on past the recording's last frame, " << data_.hashes.size() << "\n";
-        Stop(kReplayDiffers);
+        Stop(kReplayDiffers, "REPLAY DIFFERS");
     }
     const uint16_t recorded = data_.hashes[size_t(frames_) - 1];
     const uint16_t now = FrameHash();
     if (now == recorded) return;
     err_ << "replay differs at frame " << frames_ << " (area " << AreaNo << ", trial " << TrialCount
          << "): recorded hash " << Hex4(recorded) << ", replayed " << Hex4(now) << "\n";
-    Stop(kReplayDiffers);
+    Stop(kReplayDiffers, "REPLAY DIFFERS");
 }
 
 void Player::RanOut() {
@@ -154,21 +182,34 @@ void Player::RanOut() {
     if (size_t(frames_) != data_.hashes.size()) {
         err_ << "replay differs: its input ran out after " << frames_ << " frames; the recording has "
              << data_.hashes.size() << "\n";
-        Stop(kReplayDiffers);
+        Stop(kReplayDiffers, "REPLAY DIFFERS");
     }
     out_ << "replay matches: " << frames_ << " frames; at the end area " << AreaNo << ", trial " << TrialCount
          << ", state " << PlayState << ", guardian hp " << GuardianHP << ", countdown " << FireCountdown
          << ", ship " << ActorX[0] << "," << ActorY[0] << ", guardian " << ActorX[1] << "," << ActorY[1]
          << ", hash " << Hex4(FrameHash()) << "\n";
-    Stop(kReplayMatches);
+    Stop(kReplayMatches, "REPLAY MATCHES");
 }
 
-void Player::Stop(int status) {
+void Player::Stopped() {
+    // Every frame so far was checked as it was played.
+    out_ << "replay stopped at frame " << frames_ << " of " << data_.hashes.size() << "; it matched until then\n";
+    Stop(kReplayMatches, "");
+}
+
+void Player::Stop(int status, const std::string& verdict) {
     out_.flush();
     err_.flush();
     // The game's music goes off as at any end of the program.
     M_Function::PlayMidi("");
-    M_Function::TheHost().EndProgram(status);
+    M_Function::Host& host = M_Function::TheHost();
+    // A replay that ran to its end says so in the window before it closes; one the player
+    // stopped closes at once.
+    if (live_ && !verdict.empty()) {
+        host.SetCaptionNote(verdict);
+        host.HoldNote(verdict, kVerdictMs);
+    }
+    host.EndProgram(status);
     std::abort();  // not reached: every host ends the program or throws
 }
 

@@ -62,6 +62,9 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libsdl2-2.0-0' <<<"$depends" || fail "no library dependencies: $depends"
 grep -q 'fonts-morisawa-bizud-gothic' <<<"$depends" || fail "no font dependency: $depends"
+# Lines of the long description that start with two blanks show verbatim, not as prose.
+description=$(dpkg-deb -f "$deb" Description)
+if grep -q '^  ' <<<"$description"; then fail "the long description is not prose: $description"; fi
 lintian --no-tag-display-limit "$deb" >"$tmp/lintian" 2>&1 || true
 if grep -q '^E:' "$tmp/lintian"; then cat "$tmp/lintian" >&2; fail "lintian reports errors"; fi
 echo "installed, ran, validated and packaged"

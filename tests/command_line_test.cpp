@@ -36,6 +36,7 @@ TEST(CommandLineTest, OptionsThatStartTheGame) {
         std::vector<std::string> args;
         int scale;
         bool fullscreen;
+        bool mute = false;
     } const cases[] = {
         {{}, 0, false},
         {{"--scale", "3"}, 3, false},
@@ -46,6 +47,7 @@ TEST(CommandLineTest, OptionsThatStartTheGame) {
         {{"--fullscreen", "--windowed"}, 0, false},
         {{"--windowed", "--full"}, 0, true},  // an unambiguous abbreviation, as getopt allows
         {{"--record", "run.zxr", "--scale", "2"}, 2, false},
+        {{"--mute", "--fullscreen"}, 0, true, true},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args);
@@ -53,17 +55,20 @@ TEST(CommandLineTest, OptionsThatStartTheGame) {
         EXPECT_EQ(p.status, -1) << what << p.err;
         EXPECT_EQ(p.options.scale, c.scale) << what;
         EXPECT_EQ(p.options.fullscreen, c.fullscreen) << what;
+        EXPECT_EQ(p.options.mute, c.mute) << what;
         EXPECT_EQ(p.out + p.err, "") << what;
     }
 }
 
 TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
-    const Parsed help = Parse({"--help", "--bogus"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zandorax [OPTION]...\n", 0), 0u) << help.out;
-    for (const char* option : {"--scale N|auto", "--fullscreen", "--windowed", "--help", "--version"})
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    EXPECT_EQ(help.err, "");
+    for (const char* asked : {"--help", "-h"}) {
+        const Parsed help = Parse({asked, "--bogus"});
+        EXPECT_EQ(help.status, 0) << asked;
+        EXPECT_EQ(help.out.rfind("Usage: zandorax [OPTION]...\n", 0), 0u) << help.out;
+        for (const char* option : {"--scale N|auto", "--fullscreen", "--windowed", "--mute", "--help, -h", "--version"})
+            EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(help.err, "") << asked;
+    }
 
     const Parsed version = Parse({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -186,9 +186,19 @@ TEST_F(ReplayFiles, DamagedTruncatedOrForeignFilesAreRefusedClearly) {
         EXPECT_NE(err_.str().find("case.zxr"), std::string::npos) << c.name << ": the message names the file";
         for (char b : err_.str()) EXPECT_FALSE((b >= 0 && b < 0x20 && b != '\n') || b == 0x7f) << c.name << ": a raw control byte";
     }
-    EXPECT_EQ(Check((dir_ / "missing.zxr").string()), Replay::kReplayUnusable);
-    EXPECT_NE(err_.str().find("cannot read the replay"), std::string::npos) << err_.str();
-    EXPECT_EQ(Check(dir_.string()), Replay::kReplayUnusable) << "a folder is no replay";
+    // A file that cannot be read: the message says why.
+    const struct {
+        std::string path;
+        std::string reason;
+    } unreadable[] = {
+        {(dir_ / "missing.zxr").string(), "No such file or directory"},
+        {dir_.string(), "it is not a regular file"},
+    };
+    for (const auto& c : unreadable) {
+        EXPECT_EQ(Check(c.path), Replay::kReplayUnusable) << c.path;
+        EXPECT_NE(err_.str().find("cannot read the replay '" + c.path + "': " + c.reason), std::string::npos)
+            << err_.str();
+    }
 }
 
 // Neither a pipe nor a device is read or written: either would block before play, for ever.

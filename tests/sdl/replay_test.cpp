@@ -1,9 +1,12 @@
 // Replays on the real program: a recorded game plays back in the window to the same frames,
-// a game recorded in the window replays headless, and bad command lines or files are
-// refused before any window opens.
+// faster with Tab and stopped by Esc on any screen; a game recorded in the window replays
+// headless, and bad command lines or files are refused before any window opens.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -17,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kShort = std::string(ZX_SOURCE_DIR) + "/tests/replays/short.zxr";
+const std::string kReplays = std::string(ZX_SOURCE_DIR) + "/tests/replays/";
+const std::string kShort = kReplays + "short.zxr";
+const std::string kCaption = "ZANDORAX Ver" ZANDORAX_VERSION;
 
 // Runs the game with these arguments; its output, then "status=N".
 std::string RunGame(const std::string& args) {
@@ -28,6 +33,91 @@ TEST(ReplayWindow, ARecordedGamePlaysBackInTheWindowToTheSameFrames) {
     const std::string out = RunGame("--replay '" + kShort + "'");
     EXPECT_NE(out.find("replay matches: 31 frames"), std::string::npos) << out;
     EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+}
+
+// A replay playing in a window, its standard output in a file of its own.
+struct Watched {
+    X11Driver::Display x;
+    X11Driver::Child child;
+    std::string outPath = child.scratch / "stdout.txt";
+    Window window = 0;
+
+    explicit Watched(const std::string& file) {
+        if (!x.ok() || !child.Start({"/bin/sh", "-c", "exec \"$0\" --replay \"$1\" >\"$2\"", ZX_GAME_EXE, file, outPath}))
+            return;
+        window = x.Find(kCaption + " - REPLAY 1x", 20000);
+    }
+    std::string Out() const {
+        std::ifstream in(outPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Waits until standard output holds text; the milliseconds that took, or -1.
+    double AwaitOut(const std::string& text, int timeoutMs) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int waited = 0; waited <= timeoutMs; waited += 20) {
+            if (Out().find(text) != std::string::npos)
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+};
+
+// The speed changes how long the replay takes, never how it ends.
+TEST(ReplayWindow, AtEightTimesTheSpeedItEndsTheSameInAFractionOfTheTime) {
+    const std::string file = kReplays + "select-gameover.zxr";
+    std::string verdict[2];
+    double ms[2] = {0, 0};
+    for (int fast : {0, 1}) {
+        Watched w(file);
+        ASSERT_NE(w.window, 0u) << w.child.Stderr();
+        if (fast) {
+            w.x.Focus(w.window);
+            X11Driver::Run("xdotool key --delay 150 Tab Tab Tab");
+            EXPECT_NE(w.x.Find(kCaption + " - REPLAY 8x", 3000), 0u) << "Tab did not step to 8x";
+        }
+        ms[fast] = w.AwaitOut("replay matches", 120000);
+        ASSERT_GE(ms[fast], 0) << w.Out() << w.child.Stderr();
+        const std::string out = w.Out();
+        verdict[fast] = out.substr(out.find("replay matches"));
+        EXPECT_NE(w.x.Find(kCaption + " - REPLAY MATCHES", 3000), 0u) << "the caption does not say it matched";
+        const auto status = w.child.WaitExit(10000);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, Replay::kReplayMatches) << w.child.Stderr();
+    }
+    EXPECT_EQ(verdict[1], verdict[0]);
+    EXPECT_LT(ms[1], ms[0] / 5) << "8x took " << ms[1] << " ms, 1x " << ms[0] << " ms";
+}
+
+// The story cannot be skipped in play, but a replay's viewer may leave it.
+TEST(ReplayWindow, EscDuringTheStoryStopsTheReplay) {
+    Watched w(kReplays + "areas.zxr");
+    ASSERT_NE(w.window, 0u) << w.child.Stderr();
+    // The story's first line, white on black where the title has its logo.
+    int width = 0, height = 0;
+    auto storyShown = [&] {
+        const std::vector<uint32_t> p = w.x.Grab(w.window, width, height);
+        if (p.empty() || width < 256) return false;
+        const int scale = width / 256;
+        size_t white = 0, lit = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t c = p[size_t(y) * size_t(width) + size_t(x)];
+                lit += c != 0;
+                white += c == 0xFFFFFF && y >= 60 * scale && y < 80 * scale;
+            }
+        return white > 50u * size_t(scale) && lit < 20u * white;
+    };
+    bool story = false;
+    for (int waited = 0; waited < 20000 && !(story = storyShown()); waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(story) << "the story never showed";
+    w.x.Focus(w.window);
+    X11Driver::Run("xdotool key Escape");
+    const auto status = w.child.WaitExit(5000);
+    ASSERT_TRUE(status.has_value()) << "Esc did not stop the replay";
+    EXPECT_EQ(*status, 0) << w.child.Stderr();
+    EXPECT_NE(w.Out().find("replay stopped at frame 0 of 685"), std::string::npos) << w.Out();
 }
 
 TEST(ReplayWindow, BadCommandLinesAndFilesAreRefusedBeforeAWindowOpens) {
@@ -60,7 +150,7 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadless) {
     ASSERT_TRUE(x.ok());
     X11Driver::Child game;
     ASSERT_TRUE(game.Start({ZX_GAME_EXE, "--record", file.string()}));
-    const Window w = x.Find("ZANDORAX Ver" ZANDORAX_VERSION, 10000);
+    const Window w = x.Find(kCaption, 10000);
     ASSERT_NE(w, 0u) << game.Stderr();
     x.Focus(w);
     X11Driver::Run("sleep 0.5; xdotool key Escape");  // the title's way out

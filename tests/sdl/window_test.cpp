@@ -1,12 +1,16 @@
-// The real game's window from outside: its size at each scale, crisp whole-factor pixels
-// after a resize, the command line, and fullscreen (which needs a window manager).
+// The real game's window from outside: its size at each scale, crisp pixels after a resize
+// (whole factors, or sharp bilinear where they leave too much unused), the command line,
+// and fullscreen (which needs a window manager).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "flow/version.h"
+#include "platform/input_dialog.h"
+#include "platform/view/fill_rule.h"
 #include "tests/sdl/x11_driver.h"
 
 namespace {
@@ -86,6 +90,38 @@ std::string Compare(const Picture& grab, int factor, int left, int top) {
     return "";
 }
 
+// A grab that shows the title filled by the fill rule: the rows it spans, its size and
+// crisp pixels (each of the 1:1 picture's pixels a block of its own colour, smoothed only
+// along the blocks' edges), or a message why not.
+std::string CheckFill(const Picture& grab) {
+    const Picture& one = TitleAtOne();
+    const view::Fill fill = view::FillArea(grab.width, grab.height, one.width, one.height);
+    if (!fill.smooth) return "the rule asks for a whole factor here";
+    const int left = (grab.width - fill.width) / 2, top = (grab.height - fill.height) / 2;
+    size_t lit = 0, exact = 0, outside = 0;
+    for (int y = 0; y < grab.height; ++y) {
+        for (int x = 0; x < grab.width; ++x) {
+            const uint32_t c = grab.At(x, y);
+            const int px = x - left, py = y - top;
+            if (px < 0 || py < 0 || px >= fill.width || py >= fill.height) {
+                outside += c != 0;
+                continue;
+            }
+            // The 1:1 pixel under this one's centre.
+            const uint32_t want = one.At(int((px + 0.5) * one.width / fill.width), int((py + 0.5) * one.height / fill.height));
+            if (want == 0 && c == 0) continue;
+            ++lit;
+            exact += c == want;
+        }
+    }
+    if (outside) return std::to_string(outside) + " lit pixels outside the picture's place";
+    if (lit < 1000) return "nothing drawn";
+    // Sharp bilinear keeps about two thirds exact here, smoothing from 1:1 about three eighths.
+    if (exact * 20 < lit * 11)
+        return "blurred: " + std::to_string(exact) + " of " + std::to_string(lit) + " pixels exact";
+    return "";
+}
+
 TEST_F(GameWindowTest, AtScaleOneTheClientIsThePlayfieldAndTheWindowMayGrowButNotShrink) {
     Game g({"--scale", "1"});
     ASSERT_NE(g.window, 0u) << "display " << g.x.ok() << ", pid " << g.child.pid << ": " << g.child.Stderr();
@@ -103,14 +139,13 @@ TEST_F(GameWindowTest, AtScaleOneTheClientIsThePlayfieldAndTheWindowMayGrowButNo
 }
 
 TEST_F(GameWindowTest, ScaledAndResizedThePictureTakesTheLargestWholeFactorWithBlackBars) {
-    Game g({"--scale", "2"});
+    // A window of 2x (with a frame) is taller than the test's screen: resized to it instead.
+    Game g({"--scale", "1"});
     ASSERT_NE(g.window, 0u) << "display " << g.x.ok() << ", pid " << g.child.pid << ": " << g.child.Stderr();
-    ASSERT_EQ(g.x.ClientSize(g.window), std::make_pair(512, 768));
-    EXPECT_EQ(Compare(g.Grab(), 2, 0, 0), "");
 
     struct Case {
         int w, h, factor;
-    } const cases[] = {{600, 700, 1}, {790, 760, 1}, {520, 768, 2}, {1000, 768, 2}};
+    } const cases[] = {{512, 768, 2}, {300, 400, 1}, {600, 500, 1}, {520, 768, 2}, {1000, 768, 2}};
     for (const Case& c : cases) {
         g.x.Resize(g.window, c.w, c.h);
         ASSERT_EQ(g.x.AwaitSize(g.window, {c.w, c.h}, 3000), std::make_pair(c.w, c.h));
@@ -118,6 +153,19 @@ TEST_F(GameWindowTest, ScaledAndResizedThePictureTakesTheLargestWholeFactorWithB
         const Picture grab = g.Grab();
         EXPECT_EQ(Compare(grab, c.factor, (c.w - 256 * c.factor) / 2, (c.h - 384 * c.factor) / 2), "")
             << c.w << " x " << c.h;
+    }
+    EXPECT_TRUE(g.Close()) << g.child.Stderr();
+}
+
+// Where whole factors leave more than a quarter of the window's limiting side unused.
+TEST_F(GameWindowTest, ResizedWhereWholeFactorsLeaveTooMuchThePictureFillsItCrisply) {
+    Game g({"--scale", "1"});
+    ASSERT_NE(g.window, 0u) << g.child.Stderr();
+    for (auto [w, h] : {std::pair{600, 700}, std::pair{790, 760}}) {
+        g.x.Resize(g.window, w, h);
+        ASSERT_EQ(g.x.AwaitSize(g.window, {w, h}, 3000), std::make_pair(w, h));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(CheckFill(g.Grab()), "") << w << " x " << h;
     }
     EXPECT_TRUE(g.Close()) << g.child.Stderr();
 }
@@ -133,6 +181,27 @@ TEST_F(GameWindowTest, AutoScaleTakesTheLargestFactorThatFitsTheDesktop) {
     EXPECT_EQ(g.x.ClientSize(g.window), std::make_pair(256 * factor, 384 * factor))
         << "on a screen of " << screenW << " x " << screenH;
     EXPECT_TRUE(g.Close()) << g.child.Stderr();
+}
+
+// A factor asked for that the desktop cannot hold gives the largest that fits, and says so.
+TEST_F(GameWindowTest, AScaleLargerThanTheDesktopGivesTheLargestThatFits) {
+    X11Driver::Display x;
+    int screenW = 0, screenH = 0;
+    std::tie(screenW, screenH) = x.ScreenSize();
+    const int fits = view::WholeFactor(screenW - 16, screenH - 64, 256, 384);
+    for (int asked : {fits, 16}) {
+        Game g({"--scale", std::to_string(asked)});
+        ASSERT_NE(g.window, 0u) << g.child.Stderr();
+        EXPECT_EQ(g.x.ClientSize(g.window), std::make_pair(256 * fits, 384 * fits)) << "--scale " << asked;
+        EXPECT_TRUE(g.Close()) << g.child.Stderr();
+        const std::string err = g.child.Stderr();
+        if (asked == fits) {
+            EXPECT_EQ(err.find("--scale"), std::string::npos) << err;
+        } else {
+            EXPECT_NE(err.find("zandorax: --scale 16 is larger than the desktop"), std::string::npos) << err;
+            EXPECT_NE(err.find("using " + std::to_string(fits) + "\n"), std::string::npos) << err;
+        }
+    }
 }
 
 // Fullscreen with a window manager: --fullscreen, then Alt+Enter and F11 switch.
@@ -152,14 +221,57 @@ TEST_F(WindowManagerTest, FullscreenFromTheStartAndBothKeysSwitchIt) {
     ASSERT_NE(g.window, 0u) << "display " << g.x.ok() << ", pid " << g.child.pid << ": " << g.child.Stderr();
     EXPECT_EQ(g.x.AwaitSize(g.window, {screenW, screenH}, 3000), std::make_pair(screenW, screenH));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const int factor = std::min(screenW / 256, screenH / 384);
-    EXPECT_EQ(Compare(g.Grab(), factor, (screenW - 256 * factor) / 2, (screenH - 384 * factor) / 2), "");
+    // 1920 x 1080: 2x would use 768 lines; the picture fills the height instead.
+    ASSERT_EQ(std::make_pair(screenW, screenH), std::make_pair(1920, 1080)) << "with_wm.sh gives this screen";
+    EXPECT_GE(view::FillArea(screenW, screenH, 256, 384).height, 1000);
+    EXPECT_EQ(CheckFill(g.Grab()), "");
 
     g.x.Focus(g.window);
     X11Driver::Run("xdotool key alt+Return");
     EXPECT_EQ(g.x.AwaitSize(g.window, {256, 384}, 3000), std::make_pair(256, 384));
     X11Driver::Run("xdotool key F11");
     EXPECT_EQ(g.x.AwaitSize(g.window, {screenW, screenH}, 3000), std::make_pair(screenW, screenH));
+    EXPECT_TRUE(g.Close()) << g.child.Stderr();
+}
+
+// In a window the area select is a dialog of the game's, at the game's factor.
+TEST_F(WindowManagerTest, TheAreaSelectIsADialogOfTheGameAtItsFactor) {
+    Game g({"--scale", "2"});
+    ASSERT_NE(g.window, 0u) << g.child.Stderr();
+    ASSERT_EQ(g.x.ClientSize(g.window), std::make_pair(512, 768));
+    g.x.Focus(g.window);
+    X11Driver::Run("xdotool keydown shift keydown Left; sleep 0.3; xdotool keyup Left keyup shift");
+    const Window dialog = g.x.Find("AREA SELECT", 5000);
+    ASSERT_NE(dialog, 0u) << "no dialog window";
+    using M_Function::DialogLayout::kHeight;
+    using M_Function::DialogLayout::kWidth;
+    EXPECT_EQ(g.x.AwaitSize(dialog, {2 * kWidth, 2 * kHeight}, 3000), std::make_pair(2 * kWidth, 2 * kHeight));
+    EXPECT_EQ(g.x.AtomNames(dialog, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+    EXPECT_EQ(g.x.TransientFor(dialog), g.window);
+    // The window manager offers no way to change its size.
+    const std::vector<std::string> actions = g.x.AtomNames(dialog, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_CLOSE"), actions.end());
+    for (const std::string& action : actions)
+        EXPECT_TRUE(action.find("MAXIMIZE") == std::string::npos && action.find("RESIZE") == std::string::npos)
+            << action;
+    const auto [gx, gy] = g.x.Position(g.window);
+    const auto [dx, dy] = g.x.Position(dialog);
+    // Centred, give or take the title bar the window manager puts above the client.
+    EXPECT_NEAR(dx + kWidth, gx + 256, 4);
+    EXPECT_NEAR(dy + kHeight, gy + 384, 24);
+    // Its text is drawn at the game's factor: the panel's 1:1 picture, each pixel doubled.
+    int w = 0, h = 0;
+    const std::vector<uint32_t> p = g.x.Grab(dialog, w, h);
+    ASSERT_EQ(p.size(), size_t(2 * kWidth) * size_t(2 * kHeight));
+    size_t unpaired = 0;
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2) {
+            const uint32_t c = p[size_t(y) * size_t(w) + size_t(x)];
+            unpaired += p[size_t(y) * size_t(w) + size_t(x + 1)] != c || p[size_t(y + 1) * size_t(w) + size_t(x)] != c;
+        }
+    EXPECT_LT(unpaired, 20u) << "the panel is not drawn at twice its size";
+    X11Driver::Run("xdotool key Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(g.Close()) << g.child.Stderr();
 }
 
@@ -173,12 +285,12 @@ TEST_F(WindowManagerTest, InFullscreenTheAreaSelectIsDrawnOverThePicture) {
     g.x.Focus(g.window);
     X11Driver::Run("xdotool keydown shift keydown Left; sleep 0.3; xdotool keyup Left keyup shift");
     const uint32_t kPanel = 0x0A1240;  // the panel's ground
-    const int factor = std::min(screenW / 256, screenH / 384);
+    const view::Fill fill = view::FillArea(screenW, screenH, 256, 384);
     auto panelShown = [&] {
         const Picture p = g.Grab();
         // The panel's ground just inside its top-left corner (the panel sits mid-picture).
-        const int x = (screenW - 256 * factor) / 2 + (8 + 4) * factor;
-        const int y = (screenH - 384 * factor) / 2 + (139 + 26) * factor;
+        const int x = (screenW - fill.width) / 2 + (8 + 6) * fill.width / 256;
+        const int y = (screenH - fill.height) / 2 + (139 + 28) * fill.height / 384;
         return p.At(x, y) == kPanel;
     };
     bool shown = false;

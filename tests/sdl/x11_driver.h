@@ -162,6 +162,36 @@ public:
         XFlush(d_);
     }
     std::pair<int, int> ScreenSize() { return ClientSize(DefaultRootWindow(d_)); }
+    // The names of the atoms in a window's property of atoms (_NET_WM_WINDOW_TYPE...).
+    std::vector<std::string> AtomNames(Window w, const char* property) {
+        std::vector<std::string> names;
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d_, w, XInternAtom(d_, property, False), 0, 64, False, XA_ATOM, &type, &format, &n,
+                               &after, &data) != Success || !data)
+            return names;
+        for (unsigned long i = 0; i < n; ++i) {
+            if (char* name = XGetAtomName(d_, reinterpret_cast<Atom*>(data)[i])) {
+                names.push_back(name);
+                XFree(name);
+            }
+        }
+        XFree(data);
+        return names;
+    }
+    Window TransientFor(Window w) {
+        Window owner = 0;
+        return XGetTransientForHint(d_, w, &owner) ? owner : 0;
+    }
+    // The client's top left corner on the screen.
+    std::pair<int, int> Position(Window w) {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
     // The window's pixels as 0xRRGGBB, row by row.
     std::vector<uint32_t> Grab(Window w, int& width, int& height) {
         std::tie(width, height) = ClientSize(w);
