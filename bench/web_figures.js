@@ -1,6 +1,8 @@
 // The web page's figures (bench/web_figures.sh builds and runs this): node web_figures.js
 // WEB_DIR NATIVE_BUILD ROUNDS [EARLIER_WEB_DIR]. Every timing is given as min / median / max
 // over the rounds; with an earlier build of the page, it is measured in the same rounds.
+// The reference for the page's processor time is an empty page that runs the game's frame
+// timer (a 70 ms timeout, again and again) and draws nothing, measured in the same rounds.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -10,12 +12,14 @@ const zlib = require('zlib');
 
 const [webDir, nativeDir, roundsArg, earlierDir] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
-const { chromium } = require(path.join(webDir, 'npm', 'node_modules', 'playwright-core'));
-const PLAY_MS = 20000;       // from Space on the title: the story, area 0's start and its play
+// The browser driver, installed beside the staged page by web_figures.sh.
+const { chromium } = require(path.join(process.env.ZX_NPM_DIR || path.join(webDir, '..', 'npm'), 'node_modules', 'playwright-core'));
+const EMPTY_MS = 20000;      // the empty page's timer, measured for as long
 const DISPLAY = ':1301';     // a private X server for the desktop game
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const spread = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
+  const s = xs.filter((x) => !Number.isNaN(x)).sort((a, b) => a - b);
+  if (!s.length) return 'none';
   return `${s[0].toFixed(1)} / ${s[s.length >> 1].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;
 };
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
@@ -84,18 +88,78 @@ async function browser() {
   return { context, profile, close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
 }
 
+// Bytes the page took from the server (headers and bodies; not what its service worker or
+// the browser's cache gave it) until the first title frame, and ms from the navigation's
+// start to that frame.
+function countBytes(page) {
+  const counter = { bytes: 0 };
+  page.on('requestfinished', async (request) => {
+    const response = await request.response();
+    if (!response || response.fromServiceWorker() || response.status() === 0) return;
+    const sizes = await request.sizes();
+    counter.bytes += sizes.responseBodySize + sizes.responseHeadersSize;
+  });
+  return counter;
+}
+async function firstTitle(page, counter) {
+  await page.waitForFunction(() => ZxPage.frames > 0, null, { timeout: 30000 });
+  return { ms: await page.evaluate(() => ZxPage.firstFrameAt), bytes: counter.bytes };
+}
+
+// A first visit on a fresh profile, a revisit once the service worker keeps everything,
+// and a reload with the browser offline.
 async function pageLoad(url) {
   const b = await browser();
   try {
     const page = b.context.pages()[0] || await b.context.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => ZxPage.frames > 0, null, { timeout: 30000 });
-    // performance.now() counts from the start of the navigation.
-    return await page.evaluate(() => ZxPage.firstFrameAt);
+    const counter = countBytes(page);
+    const navigation = (go) => { counter.bytes = 0; return go(); };
+    await navigation(() => page.goto(url));
+    const first = await firstTitle(page, counter);
+    await page.waitForFunction(async () => !!navigator.serviceWorker.controller && !!(await caches.match('data/bgm7.ogg')),
+                               null, { timeout: 60000, polling: 200 });
+    await navigation(() => page.reload());
+    const revisit = await firstTitle(page, counter);
+    await b.context.setOffline(true);
+    let offline = { ms: NaN, bytes: NaN };
+    try {
+      await navigation(() => page.reload());
+      offline = await firstTitle(page, counter);
+    } catch (e) {
+      console.log(`offline reload failed: ${e.message.split('\n')[0]}`);
+    }
+    await b.context.setOffline(false);
+    return { first, revisit, offline };
   } finally {
     await b.close();
   }
 }
+
+// The empty page, served from a folder of its own.
+function emptyPage() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-empty-'));
+  fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><title>empty</title><body style="background:#000">
+<script>const ZxPage = { frames: 1 }; (function tick() { setTimeout(tick, 70); })();</script>`);
+  return dir;
+}
+
+async function emptyPlaying(url) {
+  const b = await browser();
+  try {
+    const page = b.context.pages()[0] || await b.context.newPage();
+    await page.goto(url);
+    await sleep(1000);
+    const r0 = cpuMs(b.profile, '--type=renderer');
+    await sleep(EMPTY_MS);
+    return (cpuMs(b.profile, '--type=renderer') - r0) / EMPTY_MS * 100;
+  } finally {
+    await b.close();
+  }
+}
+
+// Playing is a replay of the first areas (tests/replays/areas.zxr: the story, then areas 0
+// to 6 with their tunes and a guardian change), the same game on the page and the desktop.
+const REPLAY = path.join(__dirname, '..', 'tests', 'replays', 'areas.zxr');
 
 async function webPlaying(url) {
   const b = await browser();
@@ -103,15 +167,18 @@ async function webPlaying(url) {
     const page = b.context.pages()[0] || await b.context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => ZxPage.frames > 0, null, { timeout: 30000 });
+    // A click beside the picture lets the page make sound, as a player's first touch does.
+    await page.mouse.click(2, 2);
     await sleep(1000);
-    await page.keyboard.down('Space');
-    await sleep(100);
-    await page.keyboard.up('Space');
-    const r0 = cpuMs(b.profile, '--type=renderer'), all0 = cpuMs(b.profile), t0 = threadMs(b.profile);
-    await sleep(PLAY_MS);
+    const r0 = cpuMs(b.profile, '--type=renderer'), all0 = cpuMs(b.profile), t0 = threadMs(b.profile), w0 = Date.now();
+    await page.setInputFiles('#replay-file', REPLAY);
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: 180000, polling: 500 });
+    const ms = Date.now() - w0;
     const t1 = threadMs(b.profile), threads = {};
-    for (const [k, name] of Object.entries(THREADS)) threads[k] = (t1[name] || 0) - (t0[name] || 0);
-    return { page: cpuMs(b.profile, '--type=renderer') - r0, browser: cpuMs(b.profile) - all0, threads };
+    for (const [k, name] of Object.entries(THREADS)) threads[k] = ((t1[name] || 0) - (t0[name] || 0)) / ms * 100;
+    const verdict = await page.textContent('#ended-text');
+    if (!/replay matches/.test(verdict)) throw new Error(`the page's replay did not match: ${verdict}`);
+    return { page: (cpuMs(b.profile, '--type=renderer') - r0) / ms * 100, browser: (cpuMs(b.profile) - all0) / ms * 100, threads, ms };
   } finally {
     await b.close();
   }
@@ -119,23 +186,20 @@ async function webPlaying(url) {
 
 async function desktopPlaying() {
   const env = { ...process.env, DISPLAY, SDL_AUDIODRIVER: 'dummy' };
-  const game = spawn(path.join(nativeDir, 'zandorax'), [], { env, stdio: 'ignore' });
-  try {
-    await sleep(2500);
-    // No window manager runs here: the window is given the keyboard directly.
-    execFileSync('xdotool', ['search', '--sync', '--name', 'ZANDORAX', 'windowfocus'], { env, stdio: 'ignore' });
-    execFileSync('xdotool', ['key', '--delay', '100', 'space'], { env });
-    const read = () => {
+  const w0 = Date.now();
+  const game = spawn(path.join(nativeDir, 'zandorax'), ['--replay', REPLAY], { env, stdio: 'ignore' });
+  let last = 0;
+  const timer = setInterval(() => {
+    try {
       const stat = fs.readFileSync(`/proc/${game.pid}/stat`, 'utf8');
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      return (Number(f[11]) + Number(f[12])) * 1000 / TICK;
-    };
-    const c0 = read();
-    await sleep(PLAY_MS);
-    return read() - c0;
-  } finally {
-    game.kill();
-  }
+      last = (Number(f[11]) + Number(f[12])) * 1000 / TICK;
+    } catch (e) { /* ended */ }
+  }, 100);
+  const status = await new Promise((resolve) => game.on('exit', resolve));
+  clearInterval(timer);
+  if (status !== 0) throw new Error(`the desktop's replay ended with status ${status}`);
+  return last / (Date.now() - w0) * 100;
 }
 
 function sizes(dir) {
@@ -144,8 +208,10 @@ function sizes(dir) {
   const code = size('zandorax.wasm') + size('zandorax.js');
   console.log(`program: zandorax.wasm ${kb(size('zandorax.wasm'))} + zandorax.js ${kb(size('zandorax.js'))} = ${kb(code)}` +
               ` (gzip -9: ${kb(gz('zandorax.wasm') + gz('zandorax.js'))}); goal <= 1536 KB`);
-  const page = ['index.html', 'page.js', 'audio.js'].reduce((s, f) => s + size(f), 0);
-  console.log(`page: index.html + page.js + audio.js = ${kb(page)}`);
+  const pageFiles = ['index.html', 'page.js', 'audio.js', 'touch.js', 'sw.js', 'manifest.webmanifest']
+    .filter((f) => fs.existsSync(path.join(dir, f)));
+  const page = pageFiles.reduce((s, f) => s + size(f), 0);
+  console.log(`page: ${pageFiles.join(' + ')} = ${kb(page)}`);
   const tunes = fs.readdirSync(path.join(dir, 'data')).filter((f) => f.endsWith('.ogg')).map((f) => path.join('data', f));
   const tuneBytes = tunes.reduce((s, f) => s + size(f), 0);
   console.log(`data loaded before the start: zandorax.data ${kb(size('zandorax.data'))} (gzip -9: ${kb(gz('zandorax.data'))})`);
@@ -165,39 +231,52 @@ async function main() {
   }
 
   for (const b of builds) Object.assign(b, await serve(b.dir), { loads: [], page: [], all: [], threads: [] });
+  const emptyDir = emptyPage();
+  const empty = await serve(emptyDir);
   const xvfb = spawn('Xvfb', [DISPLAY, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
   try {
     for (let i = 0; i < Math.max(rounds, 5); ++i)
       for (const b of builds) b.loads.push(await pageLoad(b.url));
     console.log('## Page load to the first title frame (loopback, fresh profile, headless Chromium)');
-    for (const b of builds)
-      console.log(`ms from navigation start, min / median / max of ${b.loads.length}${label(b)}: ${spread(b.loads)}; goal <= 1500`);
+    for (const b of builds) {
+      const n = b.loads.length;
+      for (const [k, what] of [['first', 'first visit'], ['revisit', 'revisit (service worker)'], ['offline', 'offline reload']]) {
+        console.log(`${what}${label(b)}: ms from navigation start, min / median / max of ${n}: ${spread(b.loads.map((l) => l[k].ms))}; goal <= 1500`);
+        console.log(`${what}${label(b)}: KB from the network before the title: ${spread(b.loads.map((l) => l[k].bytes / 1024))}`);
+      }
+    }
 
     await sleep(500);
-    const desk = [];
+    const desk = [], idle = [];
     for (let i = 0; i < rounds; ++i) {
+      idle.push(await emptyPlaying(empty.url));
       for (const b of builds) {
         const w = await webPlaying(b.url);
-        b.page.push(w.page / PLAY_MS * 100);
-        b.all.push(w.browser / PLAY_MS * 100);
+        b.page.push(w.page);
+        b.all.push(w.browser);
         b.threads.push(w.threads);
       }
-      desk.push(await desktopPlaying() / PLAY_MS * 100);
+      desk.push(await desktopPlaying());
     }
-    console.log(`\n## Processor time while playing: ${PLAY_MS / 1000} s from Space on the title (story, area 0 with its tune), % of one core`);
+    console.log(`\n## Processor time while playing areas.zxr from the title to its end (the story, areas 0 to 6 with their tunes), % of one core`);
     for (const b of builds) {
       console.log(`web page (renderer process)${label(b).padEnd(16)}:  ${spread(b.page)}`);
       console.log(`all of headless Chromium${label(b).padEnd(19)}:  ${spread(b.all)}`);
     }
+    console.log(`empty page, the same frame timer (renderer)  :  ${spread(idle)}`);
     console.log(`desktop game (Xvfb, SDL dummy audio)${' '.repeat(7)}:  ${spread(desk)}`);
     for (const b of builds) {
-      const parts = Object.keys(THREADS).map((k) => `${k} ${spread(b.threads.map((t) => t[k] / PLAY_MS * 100))}`);
+      const parts = Object.keys(THREADS).map((k) => `${k} ${spread(b.threads.map((t) => t[k]))}`);
       console.log(`renderer threads${label(b)}: ${parts.join('; ')}`);
     }
     for (const b of builds)
       console.log(`page / desktop, per round${label(b).padEnd(18)}:  ${spread(b.page.map((w, i) => w / Math.max(desk[i], 0.01)))}`);
+    for (const b of builds)
+      console.log(`page / empty page, per round${label(b).padEnd(15)}:  ${spread(b.page.map((w, i) => w / Math.max(idle[i], 0.01)))}; goal <= 2`);
   } finally {
     for (const b of builds) b.server.kill();
+    empty.server.kill();
+    fs.rmSync(emptyDir, { recursive: true, force: true });
     xvfb.kill();
   }
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The web page's figures, side by side in one run: download sizes, page load to the first
-# title frame on the loopback server, and processor time while playing against the
-# desktop game on a private X server.
+# The web page's figures, side by side in one run: download sizes, the bytes and the time to
+# the first title frame (a first visit, a revisit served by the service worker, an offline
+# reload) on the loopback server, and processor time while playing a replay of the first
+# areas, against the desktop game playing it on a private X server and an empty page that
+# runs the game's frame timer.
 # Usage: bench/web_figures.sh [ROUNDS] [--against REV]
 #   --against REV also builds the page of the commit REV (from this desktop build's data)
-#   and measures it in the same rounds, turn about with this one.
+#   and measures it in the same rounds, turn about with this one (its page must play replays).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=3
@@ -35,4 +37,4 @@ if [ -n "$against" ]; then
   fi
   earlier=("$tree/build-web/page")
 fi
-node bench/web_figures.js "$PWD/build-web/page" "$PWD/build" "$rounds" "${earlier[@]}"
+ZX_NPM_DIR="$PWD/build-web/npm" node bench/web_figures.js "$PWD/build-web/page" "$PWD/build" "$rounds" "${earlier[@]}"

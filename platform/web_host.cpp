@@ -17,6 +17,7 @@
 #include "platform/decode_picture.h"
 #include "platform/input_dialog.h"
 #include "platform/m_function.h"
+#include "platform/view/fill_rule.h"
 
 extern "C" {
 // web/library.js
@@ -33,7 +34,9 @@ int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
 void zx_stopped(int status, const char* message);
 void zx_sleep(int ms);
 void zx_wake(void);
-void zx_clipboard_hook(void);
+void zx_page_hooks(void);
+void zx_sound_toggle(void);
+void zx_dialog_shown(int open, const char* text);
 }
 
 namespace M_Function {
@@ -121,7 +124,16 @@ EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, InputDialog& dia
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    if (InputDialog* dialog = gHost->Dialog()) return OnDialogKey(type, e, *dialog);
+    if (InputDialog* dialog = gHost->Dialog()) {
+        const EM_BOOL taken = OnDialogKey(type, e, *dialog);
+        zx_dialog_shown(1, dialog->Field().Text().c_str());  // the phone's field follows
+        return taken;
+    }
+    // The page's sound switch, as its button.
+    if (std::strcmp(e->code, "KeyM") == 0 && !e->ctrlKey && !e->altKey && !e->metaKey) {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) zx_sound_toggle();
+        return EM_TRUE;
+    }
     const int vk = VirtualKeyOf(e->code);
     if (!vk) return EM_FALSE;  // the browser's own keys keep working
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return EM_TRUE;
@@ -139,12 +151,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
-// The pointer on the canvas, in the picture's pixels: the page scales the canvas by a whole
-// factor, so each picture pixel is the same square of page pixels.
+// The pointer on the screen, in the picture's pixels (the page scales the picture to fill).
 bool PicturePoint(const EmscriptenMouseEvent& e, int& x, int& y) {
     double cssW = 0, cssH = 0;
     int w = 0, h = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 || cssH <= 0)
+    if (emscripten_get_element_css_size("#screen", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 || cssH <= 0)
         return false;
     emscripten_get_canvas_element_size("#canvas", &w, &h);
     x = int(std::floor(double(e.targetX) * w / cssW));
@@ -222,6 +233,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zx_dialog_copy(int cut) {
     return copied.c_str();
 }
 
+// The phone's number field replaces the panel's answer as it changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void zx_dialog_replace(const char* text) {
+    InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
+    if (!dialog) return;
+    dialog->Key(DialogKey::SelectAll);
+    if (*text) dialog->Type(text);
+    else dialog->Key(DialogKey::Delete);
+    zx_wake();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zx_dialog_submit() {
+    if (InputDialog* dialog = gHost ? gHost->Dialog() : nullptr) {
+        dialog->Key(DialogKey::Ok);
+        zx_wake();
+    }
+}
+
+// A key held or let go on the touch screen.
+extern "C" EMSCRIPTEN_KEEPALIVE void zx_touch_key(int vk, int down) {
+    if (gHost) gHost->TouchKey(vk, down != 0);
+}
+
+// The page's close request, as the desktop's window has (a recording stops and is kept).
+extern "C" EMSCRIPTEN_KEEPALIVE void zx_close() {
+    if (gHost) gHost->CloseRequest();
+}
+
+// The fill rule for the page's layout: factor, width, height, smooth.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* zx_fill(int areaW, int areaH, int picW, int picH) {
+    static int answer[4];
+    const view::Fill f = view::FillArea(areaW, areaH, picW, picH);
+    answer[0] = f.factor;
+    answer[1] = f.width;
+    answer[2] = f.height;
+    answer[3] = f.smooth ? 1 : 0;
+    return answer;
+}
+
 void WebHost::Start() {
     gHost = this;
     start_ = emscripten_get_now();
@@ -235,11 +284,11 @@ void WebHost::Start() {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, &OnFocus);
     emscripten_set_focus_callback(window, nullptr, EM_TRUE, &OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, &OnVisibility);
-    emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
-    emscripten_set_mouseup_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
-    emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, &OnMouse);
-    emscripten_set_mouseleave_callback("#canvas", nullptr, EM_TRUE, &OnMouseLeave);
-    zx_clipboard_hook();
+    emscripten_set_mousedown_callback("#screen", nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mouseup_callback("#screen", nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mousemove_callback("#screen", nullptr, EM_TRUE, &OnMouse);
+    emscripten_set_mouseleave_callback("#screen", nullptr, EM_TRUE, &OnMouseLeave);
+    zx_page_hooks();
     // No news of the focus yet: the keys are ours, as on the desktop.
     focused_ = true;
 }
@@ -259,12 +308,31 @@ void WebHost::KeyEvent(int vk, bool down) {
     held_[k] = gSidesHeld[k] > 0;
 }
 
+void WebHost::TouchKey(int vk, bool down) {
+    if (vk < 0 || vk > 255) return;
+    const size_t k = size_t(vk);
+    ++keyChanges_;
+    zx_wake();
+    if (down) {
+        ++touchHeld_[k];
+        latched_[k] = true;
+    } else if (touchHeld_[k] > 0) {
+        --touchHeld_[k];
+    }
+}
+
+void WebHost::CloseRequest() {
+    closeRequested_ = true;
+    zx_wake();
+}
+
 void WebHost::FocusEvent(bool focused) {
     focused_ = focused;
     // Keys let go while the page was away never send their key-up.
     if (!focused) {
         gSidesHeld.fill(0);
         held_.fill(false);
+        touchHeld_.fill(0);
         latched_.fill(false);
     }
 }
@@ -286,6 +354,10 @@ void WebHost::WaitMs(int32_t ms) {
 
 void WebHost::PumpEvents() {
     SamplePads();
+    if (closeRequested_) {
+        closeRequested_ = false;
+        RunUnload();
+    }
     RunDueTimer();
 }
 
@@ -341,9 +413,9 @@ int16_t WebHost::KeyState(int vk) {
     SamplePads();
     const bool latched = latched_[size_t(vk)];
     latched_[size_t(vk)] = false;
-    // Keyboard and gamepads count together.
+    // Keyboard, touch and gamepads count together.
     const bool padHeld = std::any_of(pads_.begin(), pads_.end(), [vk](const PadState& p) { return PadHolds(p, vk); });
-    if (held_[size_t(vk)] || padHeld) return int16_t(-32768);
+    if (held_[size_t(vk)] || touchHeld_[size_t(vk)] > 0 || padHeld) return int16_t(-32768);
     return latched ? 1 : 0;
 }
 
@@ -436,9 +508,11 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
     InputDialog dialog(prompt, def, font_);
     gPanel = DialogLayout::CentredIn(picture_.width, picture_.height);
     dialog_ = &dialog;
+    zx_dialog_shown(1, dialog.Field().Text().c_str());
     struct Restore {
         WebHost& host;
         ~Restore() {
+            zx_dialog_shown(0, "");
             host.dialog_ = nullptr;
             host.Show(host.picture_);
             // Keys typed into the panel were meant for it: the game's next poll must not see them.

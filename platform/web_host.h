@@ -43,6 +43,11 @@ public:
 
     // From the page's event handlers, which run while the game sleeps.
     void KeyEvent(int vk, bool down);
+    // The touch screen's keys: a source of their own, so the keyboard letting go of a key
+    // never lets go of one a finger holds.
+    void TouchKey(int vk, bool down);
+    // The page asks the game to close, as the desktop's window manager does.
+    void CloseRequest();
     void FocusEvent(bool focused);
     // The open area-select panel, which takes the page's keys and pointer; null when none.
     InputDialog* Dialog() { return dialog_; }
@@ -60,6 +65,8 @@ private:
     std::vector<PadState> pads_;
     std::array<bool, 256> held_{};
     std::array<bool, 256> latched_{};
+    std::array<int, 256> touchHeld_{};
+    bool closeRequested_ = false;
     bool focused_ = true;
     uint64_t keyChanges_ = 0;
     double start_ = 0;

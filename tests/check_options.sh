@@ -9,12 +9,13 @@ for f in "$man" "$readme" "$behaviour"; do
   [ -r "$f" ] || { echo "cannot read $f"; exit 2; }
 done
 
-# One option name per line, sorted, each once.
-names() { grep -oE -- '--[a-z][a-z0-9-]*' | sort -u; }
+# One option name per line (long or short, not the inside of a hyphenated word), sorted,
+# each once.
+names() { grep -oE -- '(^|[^A-Za-z0-9_-])--?[a-z][a-z0-9-]*' | sed -E 's/^[^-]*//' | sort -u; }
 
 help=$("$program" --help) || { echo "$program --help failed"; exit 1; }
-# An option is a line of the help that starts with it, indented.
-from_help=$(grep -E '^[[:space:]]+--[a-z]' <<<"$help" | sed -E 's/^[[:space:]]+(--[a-z0-9-]+).*/\1/' | names)
+# The options are an indented line's first column, up to the gap before its description.
+from_help=$(grep -E '^[[:space:]]+-' <<<"$help" | sed -E 's/^[[:space:]]+//; s/  .*//' | names)
 # roff writes a dash as \-; the section runs to the next .SH.
 section() { sed -n "/^\\.SH $1\$/,/^\\.SH /p" "$man" | sed '1d;$d' | sed 's/\\-/-/g' | names; }
 from_synopsis=$(section SYNOPSIS)

@@ -10,7 +10,7 @@ places() {
 Usage: zandorax [OPTION]...
   --scale N|auto  window size; --fullscreen is not an option of this line
   --mute          no sound
-  --help          show this help and exit
+  --help, -h      show this help and exit
 EOF
   printf '#!/bin/sh\ncat "%s"\n' "$work/help.txt" >"$work/program"
   chmod +x "$work/program"
@@ -22,7 +22,7 @@ EOF
 .IR N ]
 .RB [ \-\-mute ]
 .br
-.B zandorax \-\-help
+.B zandorax \-\-help | \-h
 .SH OPTIONS
 .TP
 .BI \-\-scale " N"
@@ -31,8 +31,8 @@ Scale.
 .B \-\-mute
 No sound.
 .TP
-.B \-\-help
-Help.
+.BR \-\-help ", " \-h
+Help, in a well-known form.
 .SH ENVIRONMENT
 Nothing here counts: \-\-unrelated.
 EOF
@@ -46,14 +46,14 @@ EOF
 |---|---|
 | `--scale N` | scale, unlike `--unrelated` in the second cell |
 | `--mute` | no sound |
-| `--help` | help |
+| `--help`, `-h` | help, as a single-minded user asks |
 
 The rest says `--unrelated`.
 EOF
   cat >"$work/behaviour.md" <<'EOF'
 - [other] Not this one: `--unrelated`.
 - [command-line] **Command line.** Ours takes `--scale N`, `--mute`
-  and `--help`.
+  and `--help` (`-h`), in the usual short-hand.
 - [next] Nor this: `--unrelated`.
 EOF
 }
@@ -69,6 +69,9 @@ fi
 cases=(
   'help.txt :: $a\  --record FILE   record :: the manual page'"'"'s OPTIONS lacks --record'
   'help.txt :: /--mute/d :: program --help lacks --mute'
+  'help.txt :: $a\  -q              quiet :: the README'"'"'s options lacks -q'
+  'man.6 :: s/^\.BR \\-\\-help ", " \\-h$/.B \\-\\-help/ :: OPTIONS lacks -h'
+  'behaviour.md :: s/ (`-h`)// :: behaviour.md [command-line] lacks -h'
   'man.6 :: s/^\.B \\-\\-mute$/.B \\-\\-mute\n.TP\n.B \\-\\-quiet/ :: lacks --quiet'
   'man.6 :: /^\.RB \[ \\-\\-mute \]$/d :: SYNOPSIS lacks --mute'
   'README.md :: /^| `--mute`/d :: README'"'"'s options lacks --mute'

@@ -3,7 +3,8 @@
 // data; tunes are fetched from the page's data/ folder when first opened. Browsers let sound start only after a
 // key press or a click, so the context is made then (unlock); a tune asked for before that
 // starts from its beginning once it can be heard, and its end is judged from when it started
-// (behaviour.md [web]). As on the desktop, silence costs nothing: after a while without a
+// (behaviour.md [web]). The sound switch silences the output and nothing else, so the game's
+// tunes keep their time. As on the desktop, silence costs nothing: after a while without a
 // sound the context is suspended, and the next tune or effect resumes it.
 'use strict';
 
@@ -17,6 +18,12 @@ class ZxAudio {
     this.effect = null;
     this.effectEndsAt = 0;
     this.heardAt = 0;         // performance.now() when something last sounded
+    this.muted = false;       // the page's sound switch: everything plays on, unheard
+  }
+
+  setMuted(muted) {
+    this.muted = muted;
+    if (this.out) this.out.gain.value = muted ? 0 : 1;
   }
 
   // From the first key press or click on; later calls are harmless.
@@ -34,6 +41,7 @@ class ZxAudio {
       this.analyser = this.ctx.createAnalyser();
       this.analyser.fftSize = 2048;
       this.out = this.ctx.createGain();
+      this.out.gain.value = this.muted ? 0 : 1;
       this.out.connect(this.analyser);
       this.analyser.connect(this.ctx.destination);
       for (const sound of this.sounds.values()) this.decode(sound);

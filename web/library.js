@@ -81,8 +81,8 @@ mergeInto(LibraryManager.library, {
   // The clipboard through the page's copy, cut and paste events: Ctrl+C, Ctrl+X and Ctrl+V
   // (or the browser's menu) reach the open area select without asking for a permission.
   $zxClipboard: { listeners: [] },
-  zx_clipboard_hook__deps: ['$zxClipboard', 'malloc', 'free'],
-  zx_clipboard_hook: function () {
+  zx_page_hooks__deps: ['$zxClipboard', '$JSEvents', 'malloc', 'free'],
+  zx_page_hooks: function () {
     var paste = function (e) {
       var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
       var size = lengthBytesUTF8(text) + 1;
@@ -102,11 +102,25 @@ mergeInto(LibraryManager.library, {
     };
     zxClipboard.listeners = [['paste', paste], ['copy', copy(0)], ['cut', copy(1)]];
     zxClipboard.listeners.forEach(function (l) { window.addEventListener(l[0], l[1]); });
+    // The page starts another game (a recording, a replay) while this one runs: this one
+    // lets go of the page and never wakes again.
+    Module['quit'] = function () {
+      zxClipboard.listeners.forEach(function (l) { window.removeEventListener(l[0], l[1]); });
+      zxClipboard.listeners = [];
+      JSEvents.removeAllEventListeners();
+      ABORT = true;
+    };
+  },
+  zx_sound_toggle: function () { Module['page'].toggleSound(); },
+  // The area select opened, changed or closed: the page's field for a phone's keyboard follows.
+  zx_dialog_shown: function (open, text) {
+    Module['page'].answerField(open != 0, UTF8ToString(text));
   },
   // Never wakes: the run is over, and the page may start a fresh one.
   zx_stopped__deps: ['$zxClipboard'],
   zx_stopped: function (status, message) {
     var text = UTF8ToString(message);
+    Module['quit'] = null;
     zxClipboard.listeners.forEach(function (l) { window.removeEventListener(l[0], l[1]); });
     zxClipboard.listeners = [];
     return Asyncify.handleSleep(function () {

@@ -1,70 +1,305 @@
-// The page around the game: the canvas scaled by whole factors, the sound unlocked by the
-// first key press or click, and a new start after the game has ended.
+// The page around the game: the picture scaled by the game's fill rule, the controls beside
+// or below it (touch buttons on a touch screen), the sound unlocked by the first key press,
+// click or touch, replays recorded and watched, and a new start after the game has ended.
 'use strict';
 
 const ZxPage = {
-  canvas: null,
+  canvas: null,   // the game's own picture, as the game drew it
+  screen: null,   // what is seen: the picture scaled to fill
   context: null,
+  screenContext: null,
+  module: null,
   audio: new ZxAudio(),
+  touch: null,
   frames: 0,
   padsConnected: 0,
   firstFrameAt: 0,
   errors: [],
+  output: [],     // what the game printed in this run (a replay's verdict)
+  mode: 'play',   // 'play', 'record' or 'replay'
+  replayUrl: null,
+  fill: null,     // the fill rule's answer for the current layout
+  REPLAY_FILE: 'zandorax.zxr',
 
   start() {
     this.canvas = document.getElementById('canvas');
+    this.screen = document.getElementById('screen');
     this.context = this.canvas.getContext('2d', { alpha: false });
+    this.screenContext = this.screen.getContext('2d', { alpha: false });
     const unlock = () => this.audio.unlock();
-    for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart']) {
+    for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend']) {
       window.addEventListener(type, unlock, { capture: true, passive: true });
     }
-    window.addEventListener('resize', () => this.fit());
+    window.addEventListener('resize', () => this.layout());
     // Browsers tell of a pad once one of its buttons is pressed on the page.
     window.addEventListener('gamepadconnected', () => { this.padsConnected++; });
     window.addEventListener('gamepaddisconnected', () => { this.padsConnected = Math.max(0, this.padsConnected - 1); });
+    window.addEventListener('blur', () => this.touch.reset());
     document.getElementById('again').addEventListener('click', (e) => {
       e.currentTarget.blur();
-      this.run();
+      this.run('play');
     });
-    this.fit();
-    this.run();
+    this.startTouch();
+    this.startSound();
+    this.startReplays();
+    this.layout();
+    this.run('play');
   },
 
-  run() {
+  // Touch controls show on a touch screen, or from the first touch on.
+  startTouch() {
+    this.touch = new ZxTouch((vk, down) => {
+      if (this.module && this.module._zx_touch_key) this.module._zx_touch_key(vk, down ? 1 : 0);
+    });
+    const buttons = [...document.querySelectorAll('#controls button[data-keys]')];
+    // The area select opens the phone's number keyboard: a field can take the keyboard
+    // only in the handler of a touch or a click.
+    this.touch.onButton = (button) => { if (button.id === 'area') this.answerField(true); };
+    this.touch.attach(this.screen, buttons);
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    if (coarse || navigator.maxTouchPoints > 0) this.showTouch();
+    window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') this.showTouch(); }, { capture: true });
+
+    const answer = document.getElementById('answer');
+    answer.addEventListener('input', () => {
+      if (!this.module || !this.module._zx_dialog_replace) return;
+      const text = answer.value;
+      const size = text.length * 3 + 1;
+      const at = this.module._malloc(size);
+      this.module.stringToUTF8(text, at, size);
+      this.module._zx_dialog_replace(at);
+      this.module._free(at);
+    });
+    answer.addEventListener('keydown', (e) => {
+      // Enter ("Done" on a phone's keyboard) answers; the game's own keys take the rest.
+      if ((e.key === 'Enter' || e.keyCode === 13) && this.module && this.module._zx_dialog_submit) {
+        this.module._zx_dialog_submit();
+        e.preventDefault();
+      }
+    });
+  },
+
+  showTouch() {
+    if (document.body.classList.contains('touch')) return;
+    document.body.classList.add('touch');
+    this.layout();
+  },
+
+  // The game's area select opened or closed (from the web host), or the area button pressed.
+  answerField(open, text) {
+    const answer = document.getElementById('answer');
+    if (text !== undefined) answer.value = text;
+    if (!open) {
+      answer.blur();
+      return;
+    }
+    if (document.body.classList.contains('touch') && document.activeElement !== answer) answer.focus({ preventScroll: true });
+  },
+
+  startSound() {
+    const button = document.getElementById('sound');
+    button.addEventListener('click', () => this.toggleSound());
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    let muted = false;
+    try {
+      muted = sessionStorage.getItem('zx-muted') === '1';
+    } catch (e) { /* storage refused: remembered for this run only */ }
+    this.setMuted(muted);
+  },
+
+  toggleSound() { this.setMuted(!this.audio.muted); },
+
+  setMuted(muted) {
+    this.audio.setMuted(muted);
+    const button = document.getElementById('sound');
+    button.textContent = muted ? 'Sound off' : 'Sound on';
+    button.setAttribute('aria-pressed', muted ? 'true' : 'false');
+    try {
+      sessionStorage.setItem('zx-muted', muted ? '1' : '0');
+    } catch (e) { /* as above */ }
+  },
+
+  startReplays() {
+    const record = document.getElementById('record');
+    record.addEventListener('mousedown', (e) => e.preventDefault());
+    record.addEventListener('click', () => {
+      // While recording the button stops it, as closing the desktop's window would.
+      if (this.mode === 'record' && this.module && this.module._zx_close) this.module._zx_close();
+      else this.run('record');
+    });
+    const picker = document.getElementById('replay-file');
+    const open = document.getElementById('open');
+    open.addEventListener('mousedown', (e) => e.preventDefault());
+    open.addEventListener('click', () => picker.click());
+    picker.addEventListener('change', () => {
+      if (picker.files.length) this.openReplay(picker.files[0]);
+      picker.value = '';
+    });
+    const drop = document.getElementById('drop');
+    const carriesFiles = (e) => e.dataTransfer && [...e.dataTransfer.types].includes('Files');
+    window.addEventListener('dragover', (e) => {
+      if (!carriesFiles(e)) return;
+      e.preventDefault();
+      e.dataTransfer.dropEffect = 'copy';
+      drop.hidden = false;
+    });
+    window.addEventListener('dragleave', (e) => { if (!e.relatedTarget) drop.hidden = true; });
+    window.addEventListener('drop', (e) => {
+      drop.hidden = true;
+      if (!carriesFiles(e)) return;
+      e.preventDefault();
+      if (e.dataTransfer.files.length) this.openReplay(e.dataTransfer.files[0]);
+    });
+  },
+
+  // A replay file from the picker or a drop: the game checks it; a bad file is told plainly.
+  async openReplay(file) {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      this.stopped(2, `Cannot read ${file.name}.`);
+      return;
+    }
+    // Kept in the game's memory under the file's own name, which its messages give.
+    const name = file.name.replace(/[^\w.\- ]/g, '_').slice(-100) || 'replay.zxr';
+    this.run('replay', bytes, name);
+  },
+
+  // A fresh instance of the game: played, recorded, or watching a replay's bytes.
+  run(mode, replay, replayName) {
+    if (this.module && this.module.quit) {
+      this.module.quit();
+      this.audio.musicClose();
+      this.audio.effectStop();
+    }
+    this.mode = mode;
+    this.ended = false;
+    this.output = [];
     document.getElementById('ended').hidden = true;
-    createZandorax({
+    document.getElementById('record').textContent = mode === 'record' ? 'Stop' : 'Record';
+    const file = replayName || this.REPLAY_FILE;
+    const args = mode === 'record' ? ['--record', file] : mode === 'replay' ? ['--replay', file] : [];
+    const module = {
       page: this,
       canvas: this.canvas,
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      arguments: args,
+      print: (text) => { this.output.push(text); console.log(text); },
+      printErr: (text) => { this.output.push(text); console.warn(text); },
       onAbort: (what) => this.stopped(1, 'The game stopped: ' + what),
-    });
+      preRun: [() => { if (replay) module.FS.writeFile(file, replay); }],
+    };
+    this.module = module;
+    createZandorax(module);
   },
 
-  // Whole-number scaling in device pixels keeps every game pixel the same square.
-  fit() {
+  // The picture's place: the area left by the controls, filled by the game's fill rule (the
+  // same rule as the desktop's window), in device pixels so the pixels stay even.
+  layout() {
+    const controls = document.getElementById('controls');
+    const upright = window.innerHeight >= window.innerWidth;
+    const barH = 68, colW = 88;
+    let areaW = window.innerWidth, areaH = window.innerHeight, left = 0, top = 0;
+    Object.assign(controls.style, upright
+      ? { left: '0', right: '0', bottom: '0', top: 'auto', width: '100%', height: barH + 'px', flexDirection: 'row' }
+      : { top: '0', bottom: '0', right: '0', left: 'auto', height: '100%', width: colW + 'px', flexDirection: 'column' });
+    if (upright) areaH -= barH;
+    else areaW -= colW;
+    const picW = this.canvas.width, picH = this.canvas.height;
     const ratio = window.devicePixelRatio || 1;
-    const w = this.canvas.width, h = this.canvas.height;
-    const factor = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / w, window.innerHeight * ratio / h)));
-    this.canvas.style.width = (w * factor / ratio) + 'px';
-    this.canvas.style.height = (h * factor / ratio) + 'px';
+    const fill = this.fillArea(Math.floor(areaW * ratio), Math.floor(areaH * ratio), picW, picH);
+    this.fill = fill;
+    // For the smooth fill the screen holds the picture enlarged by the whole factor, and the
+    // browser scales that smoothly down. A whole factor alone is left to the browser's own
+    // nearest-pixel scaling: the page then hands it a picture a factor squared smaller.
+    const k = fill.smooth ? fill.factor : 1;
+    const w = picW * k, h = picH * k;
+    if (this.screen.width !== w || this.screen.height !== h) {
+      this.screen.width = w;
+      this.screen.height = h;
+      this.screenContext.imageSmoothingEnabled = false;
+      this.screenContext.drawImage(this.canvas, 0, 0, w, h);
+    }
+    this.screen.classList.toggle('sharp', !fill.smooth);
+    const cssW = fill.width / ratio, cssH = fill.height / ratio;
+    // Whole device pixels from the corner, so an exact factor stays exact.
+    left += Math.floor((areaW * ratio - fill.width) / 2) / ratio;
+    top += Math.floor((areaH * ratio - fill.height) / 2) / ratio;
+    Object.assign(this.screen.style, { width: cssW + 'px', height: cssH + 'px', left: left + 'px', top: top + 'px' });
+    this.touch.scale = picW / cssW;
+  },
+
+  // The game's fill rule, from the game itself; before it has loaded, the whole factor that fits.
+  fillArea(areaW, areaH, picW, picH) {
+    const m = this.module;
+    if (m && m._zx_fill) {
+      const at = m._zx_fill(areaW, areaH, picW, picH) >> 2;
+      const r = m.HEAP32.subarray(at, at + 4);
+      return { factor: r[0], width: r[1], height: r[2], smooth: r[3] !== 0 };
+    }
+    const factor = Math.max(1, Math.floor(Math.min(areaW / picW, areaH / picH)));
+    return { factor, width: picW * factor, height: picH * factor, smooth: false };
   },
 
   present(rgba, width, height) {
-    if (this.canvas.width !== width || this.canvas.height !== height) {
+    const resized = this.canvas.width !== width || this.canvas.height !== height;
+    if (resized) {
       this.canvas.width = width;
       this.canvas.height = height;
-      this.fit();
     }
     this.context.putImageData(new ImageData(rgba, width, height), 0, 0);
-    if (!this.frames++) this.firstFrameAt = performance.now();
+    // The first picture of a run: the game's own fill rule is there to ask from now on.
+    if (resized || this.laidOutFor !== this.module) {
+      this.laidOutFor = this.module;
+      this.layout();
+    }
+    this.frames++;
+    this.screenContext.drawImage(this.canvas, 0, 0, this.screen.width, this.screen.height);
+    if (this.frames === 1) {
+      this.firstFrameAt = performance.now();
+      this.titleShown();
+    }
+    this.touch.frame();
+  },
+
+  // The first picture is up: only now is the service worker asked for (on a first visit it
+  // fetches the title's files again, mostly from the browser's cache), and then it fetches
+  // the tunes in the background, so that everything is kept for playing offline.
+  titleShown() {
+    if (this.workerAsked || !('serviceWorker' in navigator)) return;
+    this.workerAsked = true;
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((r) => {
+      if (r.active) r.active.postMessage({ fetch: 'tunes' });
+    }, (e) => console.warn('offline play unavailable: ' + e.message));
   },
 
   stopped(status, message) {
+    this.ended = true;
     this.audio.musicClose();
     this.audio.effectStop();
-    document.getElementById('ended-text').textContent =
-      message || 'ZANDORAX has ended. Thank you for playing!';
+    this.answerField(false);
+    this.touch.reset();
+    const save = document.getElementById('save');
+    save.hidden = true;
+    if (this.replayUrl) URL.revokeObjectURL(this.replayUrl);
+    this.replayUrl = null;
+    let text = message || 'ZANDORAX has ended. Thank you for playing!';
+    if (this.mode === 'record' && this.module && this.module.FS) {
+      try {
+        const bytes = this.module.FS.readFile(this.REPLAY_FILE);
+        this.replayBytes = bytes;
+        this.replayUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        save.href = this.replayUrl;
+        save.hidden = false;
+        text += '\nThe game is recorded.';
+      } catch (e) {
+        text += '\nThe recording could not be kept.';
+      }
+    } else if (this.mode === 'replay') {
+      text = this.output.length ? this.output.join('\n') : text;
+    }
+    document.getElementById('record').textContent = 'Record';
+    document.getElementById('ended-text').textContent = text;
     document.getElementById('ended').hidden = false;
   },
 };

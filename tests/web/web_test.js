@@ -3,9 +3,13 @@
 // desktop build's data folder), ZX_NPM_DIR (where npm ci put the browser driver) and
 // ZX_VERSION (the game's version, which the page's title carries).
 // Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start),
-// select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses).
+// select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses),
+// phone (touch play upright and sideways), offline (a reload without the network; the
+// installability check), update (a new version replaces the kept files), scale (the picture filling a 1280 x 720 screen with crisp pixels),
+// replay (a page recording checked by the simulator; a desktop replay watched in the page).
+// ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -24,9 +28,9 @@ function check(ok, what) {
 }
 
 // Our own loopback server, on a port the system picks.
-function serve() {
+function serve(dir = webDir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), webDir, '--port', '0']);
+    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), dir, '--port', '0']);
     server.stdout.on('data', (chunk) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(chunk.toString());
       if (m) resolve({ server, url: m[0] });
@@ -35,7 +39,7 @@ function serve() {
   });
 }
 
-async function launch() {
+async function launch(options) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     permissions: ['clipboard-read', 'clipboard-write'],
@@ -44,6 +48,7 @@ async function launch() {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     viewport: { width: 800, height: 900 },
+    ...options,
   });
   return { context, profile };
 }
@@ -183,9 +188,9 @@ async function scenarioPlay(page, url) {
   await checkTitle(page, 'title');
   const caption = `ZANDORAX Ver${process.env.ZX_VERSION}`;
   check((await page.title()) === caption, `the page's title is "${caption}" (${await page.title()})`);
-  const box = await page.$eval('#canvas', (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
-  check(box[0] % 256 === 0 && box[1] / box[0] === 1.5 && box[0] >= 512,
-        `the picture is scaled by a whole factor to fit (${box})`);
+  // 800 x 900 less the controls below: a whole factor of 2 fills most of the height.
+  const box = await page.$eval('#screen', (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
+  check(box[0] === 512 && box[1] === 768, `the picture is scaled by a whole factor to fill (${box})`);
   check(await page.evaluate(() => ZxPage.audio.status().context) === 'none', 'no sound before the first key');
   console.log(`     first title frame ${Date.now() - t0} ms after the page was asked for`);
 
@@ -382,7 +387,358 @@ async function scenarioEnd(page, url) {
   }, 5000);
 }
 
-const scenarios = { play: scenarioPlay, end: scenarioEnd, select: scenarioSelect, pad: scenarioPad };
+// A phone held upright: 390 x 844 CSS pixels at three device pixels each, touch only.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// Real touch events through the DevTools protocol; points are in CSS pixels, each with its id.
+class Fingers {
+  constructor(cdp) {
+    this.cdp = cdp;
+    this.down = new Map();
+  }
+  async send(type) {
+    const touchPoints = [...this.down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 5, radiusY: 5, force: 1 }));
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+  async start(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.send('touchStart');
+  }
+  async move(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.send('touchMove');
+  }
+  // The protocol's touchEnd lifts every finger.
+  async endAll() {
+    this.down.clear();
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async tap(x, y, ms = 80) {
+    await this.start(9, x, y);
+    await new Promise((r) => setTimeout(r, ms));
+    await this.endAll();
+  }
+}
+
+const rectOf = (page, sel) => page.$eval(sel, (e) => {
+  const r = e.getBoundingClientRect();
+  return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+           visible: getComputedStyle(e).display !== 'none' };
+});
+const centre = (r) => [r.left + r.width / 2, r.top + r.height / 2];
+const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const pauseInk = (p) => coloursIn(p, 160, 192, 80, 180).get(YELLOW.join(',')) || 0;
+const TOUCH_BUTTONS = ['#pause', '#giveup', '#area', '#sound'];
+
+// The touch buttons: shown, thumb-sized, and outside the picture on the given side of it.
+async function checkButtons(page, side, label) {
+  const screen = await rectOf(page, '#screen');
+  for (const sel of TOUCH_BUTTONS) {
+    const b = await rectOf(page, sel);
+    check(b.visible && b.width >= 44 && b.height >= 44 && !overlaps(b, screen) &&
+          (side === 'below' ? b.top >= screen.bottom : b.left >= screen.right),
+          `${label}: ${sel} is a thumb-sized button ${side} the picture (${Math.round(b.width)} x ${Math.round(b.height)} at ${Math.round(b.left)},${Math.round(b.top)}; picture ${Math.round(screen.left)},${Math.round(screen.top)} to ${Math.round(screen.right)},${Math.round(screen.bottom)})`);
+  }
+  return screen;
+}
+
+async function scenarioPhone(page, url, context) {
+  const cdp = await context.newCDPSession(page);
+  const fingers = new Fingers(cdp);
+  await page.goto(url);
+  await checkTitle(page, 'upright: title');
+  const screen = await checkButtons(page, 'below', 'upright');
+  check(screen.height >= 500 && screen.width >= 330, `upright: the picture fills the phone's width (${screen.width} x ${screen.height})`);
+  const [cx, cy] = centre(screen);
+
+  await fingers.tap(cx, cy);
+  await waitFor('a tap on the title leads to the story', async () => {
+    const p = await canvasPixels(page);
+    return (coloursIn(p, 40, 60).get(YELLOW.join(',')) || 0) === 0 && (coloursIn(p, 60, 78).get(WHITE.join(',')) || 0) > 40;
+  }, 10000);
+  await waitFor('the tap unlocked the sound', () => page.evaluate(() => ZxPage.audio.status().context === 'running'), 3000);
+  // More taps on the way pass the story's pauses as Space does.
+  const ref = await decodeInPage(page, 'bg01.jpg');
+  const area = await waitFor('taps reach area 0', async () => {
+    const p = await canvasPixels(page);
+    if (meanDiff(p, ref, 0, 120, 256, 300) < 8) return p;
+    await fingers.tap(cx, cy, 40);
+    return null;
+  }, 40000);
+  if (!area) return;
+
+  // The sound button silences the tune without stopping it; M brings it back.
+  await waitFor('area 0\'s tune is heard', () => page.evaluate(() => ZxPage.audio.status().level > 0.01), 8000);
+  await fingers.tap(...centre(await rectOf(page, '#sound')));
+  await waitFor('the sound button silences the page', () => page.evaluate(() => {
+    const s = ZxPage.audio.status();
+    return s.level === 0 && s.musicMode === 2 && document.getElementById('sound').textContent === 'Sound off';
+  }), 3000);
+  await tap(page, 'KeyM');
+  await waitFor('M turns the sound on again', () => page.evaluate(() => ZxPage.audio.status().level > 0.01), 3000);
+  await tap(page, 'KeyM');
+  // A finger put down on the picture away from the ship and dragged to the left: the ship
+  // goes left by about as much, and fires while the finger stays.
+  const before = shipX(await canvasPixels(page), ref);
+  await fingers.start(1, cx + 60, cy - 100);
+  for (let i = 1; i <= 8; ++i) await fingers.move(1, cx + 60 - i * 12, cy - 100);
+  let moved = before;
+  await waitFor('a drag to the left moves the ship left', async () => {
+    moved = shipX(await canvasPixels(page), ref);
+    return moved >= 0 && moved < before - 40;
+  }, 5000);
+  console.log(`     ship x ${before} -> ${moved}`);
+
+  // A second finger on the pause button while the first still steers.
+  const [px, py] = centre(await rectOf(page, '#pause'));
+  await fingers.start(2, px, py);
+  await waitFor('the pause button, with a finger still on the picture, shows "PAUSE"',
+                async () => pauseInk(await canvasPixels(page)) > 40, 5000);
+  await fingers.endAll();
+  // The game takes the next press after it has seen this one let go, a frame or more later.
+  await page.waitForTimeout(300);
+  await fingers.tap(px, py, 120);
+  await waitFor('the pause button again goes on with play', async () => pauseInk(await canvasPixels(page)) === 0, 5000);
+
+  // A finger held still: the ship fires and stays where it is.
+  await fingers.start(1, cx + 60, cy - 100);
+  let seen = 0;
+  for (let i = 0; i < 16; ++i) {
+    await page.waitForTimeout(60);
+    const p = await canvasPixels(page);
+    if (shotPixels(p, ref, shipX(p, ref)) > 40) ++seen;
+  }
+  check(seen >= 6, `a finger held on the picture fires: shots above the ship in ${seen} of 16 looks`);
+  const still = shipX(await canvasPixels(page), ref);
+  await page.waitForTimeout(300);
+  const after = shipX(await canvasPixels(page), ref);
+  check(Math.abs(after - still) <= 16, `a finger held still keeps the ship still (x ${still} then ${after})`);
+  await fingers.endAll();
+
+  await page.reload();
+  await checkTitle(page, 'reloaded');
+  check(await page.evaluate(() => ZxPage.audio.muted && document.getElementById('sound').textContent === 'Sound off'),
+        'the sound stays off while the page stays open');
+
+  // Sideways: the buttons beside the picture, which they do not cover; the area select from
+  // its button, answered on the phone's number keyboard.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(300);
+  const side = await checkButtons(page, 'beside', 'sideways');
+  check(side.height >= 380, `sideways: the picture fills the height (${side.width} x ${side.height})`);
+  await fingers.tap(...centre(await rectOf(page, '#area')), 150);
+  await waitFor('the area button opens the area select', () => page.evaluate(() => document.activeElement.id === 'answer'), 5000);
+  check(await page.$eval('#answer', (e) => e.inputMode) === 'numeric', 'the answer field asks for the number keyboard');
+  await page.keyboard.insertText('17');
+  await page.keyboard.press('Enter');
+  await waitForBackdrop(page, 'bg02.jpg', 'bg01.jpg', 'the typed 17 starts area 17');
+}
+
+// The page's own service worker has kept every file, the tunes too.
+async function waitForKept(page) {
+  return waitFor('the service worker keeps the page and its tunes', () => page.evaluate(async () => {
+    if (!navigator.serviceWorker.controller) return false;
+    const files = ['./', 'zandorax.wasm', 'zandorax.data', 'data/bgm1.ogg', 'data/bgm7.ogg'];
+    for (const f of files) if (!(await caches.match(f))) return false;
+    return true;
+  }), 30000);
+}
+
+async function scenarioOffline(page, url, context) {
+  await page.goto(url);
+  await checkTitle(page, 'first visit');
+  if (!await waitForKept(page)) return;
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, `Chromium finds the page installable (${JSON.stringify(installabilityErrors)})`);
+  const manifest = await cdp.send('Page.getAppManifest');
+  check(manifest.errors.length === 0 && /"display": "standalone"/.test(manifest.data) && /"orientation": "portrait"/.test(manifest.data),
+        `the manifest reads without errors, standalone and upright (${JSON.stringify(manifest.errors)})`);
+  check(await page.$eval('meta[name=description]', (m) => m.content.length > 20), 'the page has a description');
+
+  await context.setOffline(true);
+  await page.reload();
+  await checkTitle(page, 'offline');
+  await tap(page, 'Space');
+  await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'offline: area 0 over its backdrop');
+  await waitFor('offline: area 0\'s tune playing', () => page.evaluate(() => {
+    const s = ZxPage.audio.status();
+    return s.music === '/data/bgm1.ogg' && s.musicStarted && s.level > 0.01;
+  }), 10000);
+  await context.setOffline(false);
+}
+
+// A new version of the page, served where the old one was: after a reload it has replaced
+// every kept file, and the old version's files are gone.
+async function scenarioUpdate(page, url, context) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-'));
+  fs.cpSync(webDir, dir, { recursive: true });
+  const { server, url: here } = await serve(dir);
+  try {
+    await page.goto(here);
+    await checkTitle(page, 'the old version');
+    if (!await waitForKept(page)) return;
+    const old = await page.evaluate(() => caches.keys());
+    const version = /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+    check(old.length === 1 && version && old[0] === `zandorax-${version[1]}`, `one cache, named after the version (${old})`);
+    fs.appendFileSync(path.join(dir, 'page.js'), '\nZxPage.newVersion = true;\n');
+    fs.writeFileSync(path.join(dir, 'sw.js'), fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = 'b0b0b0'"));
+    await page.reload();
+    await waitFor('the new version takes over and deletes the old files', () => page.evaluate(async () =>
+      (await caches.keys()).join() === 'zandorax-b0b0b0' && !!(await caches.match('data/bgm1.ogg'))), 30000);
+    await context.setOffline(true);
+    await page.reload();
+    await checkTitle(page, 'the new version offline');
+    check(await page.evaluate(() => ZxPage.newVersion === true), 'the page offline is the new version');
+    await context.setOffline(false);
+  } finally {
+    server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The screen's pixels as the browser shows them, decoded in the page.
+async function screenShot(page, r) {
+  const png = await page.screenshot({ clip: { x: r.left, y: r.top, width: r.width, height: r.height } });
+  return page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const d = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { w: bitmap.width, h: bitmap.height, b64: btoa(s) };
+  }, png.toString('base64')).then((o) => ({ w: o.w, h: o.h, px: Buffer.from(o.b64, 'base64') }));
+}
+
+async function scenarioScale(page, url) {
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  const r = await rectOf(page, '#screen');
+  check(r.height >= 700 && r.height <= 720 && Math.abs(r.width / r.height - 256 / 384) < 0.01,
+        `at 1280 x 720 the picture is ${r.width} x ${r.height}: at least 700 tall, its shape kept`);
+  await page.waitForTimeout(500);
+  const pic = await canvasPixels(page);
+  const shot = await screenShot(page, r);
+  const sx = shot.w / W, sy = shot.h / H;
+  const scr = (x, y) => { const i = (y * shot.w + x) * 4; return [shot.px[i], shot.px[i + 1], shot.px[i + 2]]; };
+  const dist = (a, b) => Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));
+  const TOL = 24;
+  // Every picture pixel's middle on the screen shows its colour.
+  let blocks = 0, wrong = 0;
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x) {
+      ++blocks;
+      if (dist(scr(Math.floor((x + 0.5) * sx), Math.floor((y + 0.5) * sy)), at(pic, x, y)) > TOL) ++wrong;
+    }
+  check(wrong / blocks < 0.01, `every picture pixel is a block of its own colour on the screen (${wrong} of ${blocks} differ)`);
+  // Across a sharp edge between two flat stretches (two pixels of one colour, then two of
+  // another, in rows that are the same above and below), at most one screen pixel is neither.
+  let edges = 0, smeared = 0, widest = 0;
+  for (let y = 1; y < H - 1; ++y)
+    for (let x = 1; x < W - 2; ++x) {
+      const a = at(pic, x, y), b = at(pic, x + 1, y);
+      if (dist(a, b) < 96 || !same(at(pic, x - 1, y), a) || !same(at(pic, x + 2, y), b)) continue;
+      let flat = true;
+      for (let dx = -1; dx <= 2 && flat; ++dx)
+        flat = same(at(pic, x + dx, y - 1), at(pic, x + dx, y)) && same(at(pic, x + dx, y + 1), at(pic, x + dx, y));
+      if (!flat) continue;
+      ++edges;
+      const row = Math.floor((y + 0.5) * sy);
+      let between = 0;
+      for (let X = Math.floor((x + 0.5) * sx); X <= Math.floor((x + 1.5) * sx); ++X) {
+        const c = scr(X, row);
+        if (dist(c, a) > TOL && dist(c, b) > TOL) ++between;
+      }
+      widest = Math.max(widest, between);
+      if (between > 1) ++smeared;
+    }
+  check(edges > 200 && smeared / edges < 0.01,
+        `sharp edges stay sharp: ${smeared} of ${edges} edges have a ramp wider than one screen pixel (widest ${widest})`);
+}
+
+async function fileReplay(page, name, bytes) {
+  await page.setInputFiles('#replay-file', { name, mimeType: 'application/octet-stream', buffer: bytes });
+  return waitFor(`${name}: the replay ends with a verdict`, () => page.evaluate(() =>
+    !document.getElementById('ended').hidden && document.getElementById('ended-text').textContent), 60000);
+}
+
+async function scenarioReplay(page, url) {
+  const sim = process.env.ZX_SIM;
+  await page.goto(url);
+  await checkTitle(page, 'title');
+
+  // A desktop replay watched in the page ends where the simulator's does.
+  const short = path.join(__dirname, '..', 'replays', 'short.zxr');
+  const expected = spawnSync(sim, ['--replay', short], { encoding: 'utf8' });
+  const text = await fileReplay(page, 'short.zxr', fs.readFileSync(short));
+  check(expected.status === 0 && text && text.trim() === expected.stdout.trim(),
+        `short.zxr ends in the page as in the simulator ("${text && text.trim()}" against "${expected.stdout.trim()}")`);
+
+  // A damaged file dropped on the page: a plain message, and the page goes on.
+  const damaged = fs.readFileSync(short, 'utf8').replace(/^seed .*$/m, 'seed x');
+  const dropped = await page.evaluate(async (t) => {
+    const data = new DataTransfer();
+    data.items.add(new File([t], 'damaged.zxr'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true, bubbles: true }));
+    for (let i = 0; i < 100; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      if (!document.getElementById('ended').hidden) return document.getElementById('ended-text').textContent;
+    }
+    return null;
+  }, damaged);
+  check(!!dropped && /damaged\.zxr/.test(dropped) && /damaged|cannot/i.test(dropped),
+        `a damaged replay dropped on the page is told plainly ("${dropped}")`);
+
+  // Recorded in the page: play a little, stop, save, and the simulator checks it.
+  await page.click('#record');
+  await checkTitle(page, 'recording');
+  await tap(page, 'Space');
+  const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'recording: area 0');
+  if (!area) return;
+  // Steered and fired until the ship has gone left: play has begun.
+  const before = shipX(area.px, area.ref);
+  await page.keyboard.down('ArrowLeft');
+  await page.keyboard.down('Space');
+  await waitFor('recording: the ship goes left', async () => {
+    const x = shipX(await canvasPixels(page), area.ref);
+    return x >= 0 && x < before - 40;
+  }, 15000);
+  await page.keyboard.up('Space');
+  await page.keyboard.up('ArrowLeft');
+  await page.waitForTimeout(500);
+  await page.click('#record');
+  const saved = await waitFor('stopping the recording offers the replay to save', () => page.evaluate(async () => {
+    const a = document.getElementById('save');
+    if (document.getElementById('ended').hidden || a.hidden) return null;
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    return { name: a.download, text: new TextDecoder().decode(bytes) };
+  }), 10000);
+  if (!saved) return;
+  check(/\.zxr$/.test(saved.name) && saved.text.startsWith('ZANDORAX REPLAY 1'), `it is a .zxr file (${saved.name})`);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-replay-')), saved.name);
+  fs.writeFileSync(file, saved.text);
+  const checked = spawnSync(sim, ['--replay', file], { encoding: 'utf8' });
+  const frames = /frames (\d+)/.exec(saved.text);
+  const ship = /ship (\d+),/.exec(checked.stdout);
+  check(checked.status === 0 && frames && Number(frames[1]) >= 3 && ship && Number(ship[1]) < 88,
+        `the page's recording of ${frames && frames[1]} frames checks with zandorax-sim, the ship gone left there too (status ${checked.status}: ${checked.stdout.trim()} ${checked.stderr.trim()})`);
+  fs.rmSync(path.dirname(file), { recursive: true, force: true });
+}
+
+const scenarios = {
+  play: { run: scenarioPlay },
+  end: { run: scenarioEnd },
+  select: { run: scenarioSelect },
+  pad: { run: scenarioPad },
+  phone: { run: scenarioPhone, options: PHONE },
+  offline: { run: scenarioOffline },
+  update: { run: scenarioUpdate },
+  scale: { run: scenarioScale, options: { viewport: { width: 1280, height: 720 } } },
+  replay: { run: scenarioReplay },
+};
 
 async function main() {
   const name = process.argv[2];
@@ -391,11 +747,11 @@ async function main() {
     process.exit(2);
   }
   const { server, url } = await serve();
-  const { context, profile } = await launch();
+  const { context, profile } = await launch(scenarios[name].options);
   try {
     const page = context.pages()[0] || await context.newPage();
     const errors = watchErrors(page);
-    await scenarios[name](page, url);
+    await scenarios[name].run(page, url, context);
     check(errors.length === 0, `the page logs no errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   } finally {
     await context.close();
