@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/command_reply.h"
 #include "flow/flow.h"
 #include "gfx/pictures/icon.h"
 #include "app/command_line.h"
@@ -14,8 +16,9 @@
 
 int main(int argc, char** argv) {
     M_Function::Options options;
-    const int status = M_Function::ParseCommandLine(argc, argv, Module1::kVersionText, options, std::cout, std::cerr);
-    if (status >= 0) return status;
+    std::ostringstream out, err;
+    const int status = M_Function::ParseCommandLine(argc, argv, Module1::kVersionText, options, out, err);
+    if (status >= 0) return ReplyToCommandLine(status, out.str(), err.str());
 
     // The replay is read and the record file made before any window opens, so a bad file
     // is reported plainly.

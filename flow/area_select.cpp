@@ -1,7 +1,6 @@
 // The area-select dialog and the reading of its answer as a number.
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
@@ -48,7 +47,7 @@ int DigitValue(char c) {
 double ReadBased(const std::string& s, std::size_t pos, int base, bool& outOfRange) {
     double value = 0;
     for (; pos < s.size() && DigitValue(s[pos]) < base; ++pos) value = value * base + DigitValue(s[pos]);
-    outOfRange = std::isinf(value);
+    outOfRange = value > std::numeric_limits<double>::max();
     return outOfRange ? 0 : value;
 }
 

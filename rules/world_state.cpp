@@ -2,7 +2,6 @@
 #include "rules/world_state.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include <string>
@@ -60,9 +59,17 @@ uint32_t WorldHash() {
 }
 
 Int CInt(double value) {
-    // nearbyint rounds halves to even under the default rounding mode.
-    const double r = std::nearbyint(value);
-    return Int(std::clamp(r, -32768.0, 32767.0));
+    // Halves go to the even neighbour. Only comparisons and exact subtractions: no library
+    // rounding and no rounding mode, so every build and system rounds alike.
+    if (value != value) return 0;
+    if (value <= -32768.0) return -32768;
+    if (value >= 32767.0) return 32767;
+    int32_t whole = int32_t(value);              // toward zero, exact in this range
+    const double fraction = value - whole;       // exact too: |value| < 2^15
+    const bool odd = (whole & 1) != 0;
+    if (fraction > 0.5 || (fraction == 0.5 && odd)) ++whole;
+    if (fraction < -0.5 || (fraction == -0.5 && odd)) --whole;
+    return Int(whole);
 }
 
 void ResetArea() {

@@ -1,5 +1,6 @@
 #include "testing/bot.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -159,12 +160,12 @@ void SetKeys(ScriptedHost& host, int dx, int dy, bool fire) {
 }
 
 // How soon bullets now above the ship would come down on it, beyond the search's reach.
-long Crowding(const Scene& s) {
-    long sum = 0;
+int64_t Crowding(const Scene& s) {
+    int64_t sum = 0;
     for (int i = 0; i < s.count; ++i) {
         const Bullet& b = s.bullets[i];
         if (b.dy <= 0 || b.y >= s.shipY || std::abs(b.x + b.dx * (s.shipY - b.y) / b.dy - s.shipX) > 24) continue;
-        const long frames = (s.shipY - b.y) / b.dy;
+        const int64_t frames = (s.shipY - b.y) / b.dy;
         if (frames < 16) sum += 16 - frames;
     }
     return sum;
@@ -177,7 +178,7 @@ void PlayFrame(ScriptedHost& host) {
     Scene now = Capture();
     Advance(now);
     int bestDX = 0, bestDY = 0;
-    long bestScore = -1L << 40;
+    int64_t bestScore = -(int64_t(1) << 40);
     for (int dx : kSteps) {
         for (int dy : kSteps) {
             Scene next = now;
@@ -185,10 +186,10 @@ void PlayFrame(ScriptedHost& host) {
             const int life = Hit(next) ? 0 : Survival(next, 1);
             // Low, where the guardian will be when a shot gets there, while it is high; out of
             // its way once it comes down.
-            const long apart = std::abs(next.shipX - next.guardX);
-            const long place = next.guardY < 200 ? -4L * std::abs(next.shipX - LeadX(next)) - std::abs(next.shipY - 320)
+            const int64_t apart = std::abs(next.shipX - next.guardX);
+            const int64_t place = next.guardY < 200 ? int64_t(-4) * std::abs(next.shipX - LeadX(next)) - std::abs(next.shipY - 320)
                                                  : 4 * apart - std::abs(next.shipY - 320);
-            const long score = long(life) * 100000 + place - 2 * Crowding(next);
+            const int64_t score = int64_t(life) * 100000 + place - 2 * Crowding(next);
             if (score > bestScore) {
                 bestScore = score;
                 bestDX = dx;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The folders include one way only. The game: replay -> flow -> rules -> gfx, tables ->
 # platform, where the game sees only the door and the host interface at platform/'s root.
-# Beneath the door, folders shared by every host (dialog, input, sound, text, view, synth)
+# Beneath the door, folders shared by every host (dialog, input, sound, text, view, picture, synth)
 # use no host; each host's folder (sdl, web, scripted) uses the shared folders and itself,
 # never another host. The entry points (app/), the test library (testing/), tools and
 # benchmarks may include any of the code, but never a file from tests/. SDL and fontconfig
@@ -24,10 +24,11 @@ allowed_for() {
     platform/input) echo "- platform/input platform/dialog" ;;
     platform/sound) echo "- platform/sound" ;;
     platform/text) echo "- platform/text" ;;
+    platform/picture) echo "- platform/picture" ;;
     platform/view) echo "platform/view" ;;
     platform/synth) echo "platform/synth" ;;
-    platform/sdl) echo "- platform/sdl platform/dialog platform/input platform/sound platform/text platform/view platform/synth" ;;
-    platform/web) echo "- platform/web platform/dialog platform/input platform/sound platform/text platform/view" ;;
+    platform/sdl) echo "- platform/sdl platform/dialog platform/input platform/sound platform/text platform/view platform/picture platform/synth" ;;
+    platform/web) echo "- platform/web platform/dialog platform/input platform/sound platform/text platform/view platform/picture" ;;
     platform/scripted) echo "- platform/scripted platform/input platform/sound" ;;
     platform/*) echo "?" ;;
     *) echo "*" ;;  # app, testing, tools, bench, tests: anything but tests/

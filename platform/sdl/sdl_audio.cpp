@@ -15,7 +15,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <sys/stat.h>
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
@@ -27,9 +26,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/data_file.h"
 #include "platform/m_function.h"
 #include "platform/synth/midi_length.h"
 #include "platform/synth/midi_synth.h"
@@ -49,11 +50,6 @@ constexpr double kLimiterReleaseSeconds = 0.15;
 
 double NowMs() {
     return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 #if defined(__linux__)
@@ -366,10 +362,17 @@ bool SdlAudio::MusicOpen(const std::string& path) {
     if (!s.EnsureDevice()) return false;
     // The path goes to the file system as it is: a folder with blanks in its name is fine.
     // The MIDI file sets the piece's length even when its render plays.
-    if (!IsRegularFile(path) || !LoadMidiFile(path, s.tune, s.tuneMs)) {
+    // Read through the host's file access, which takes any folder's name on every system.
+    std::string error;
+    constexpr size_t kLargestTune = 64u << 20;
+    const std::optional<double> length = ReadDataFile(path, kLargestTune, s.tune, error)
+                                             ? MidiLengthMs(s.tune.data(), s.tune.size())
+                                             : std::nullopt;
+    if (!length) {
         s.tune.clear();
         return false;
     }
+    s.tuneMs = *length;
     const bool named = !NamedSoundFonts().empty();
     if (!named || !s.StartSynth()) {
         s.renderPath = RenderPathOf(path);

@@ -11,7 +11,6 @@
 
 #include "platform/dialog/input_dialog.h"
 #include "platform/input/pad_map.h"
-#include "platform/sdl/sdl_font.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace M_Function {

@@ -2,8 +2,6 @@
 // that sleeps instead of spinning, key polling with a press latch, pictures, fonts, sound.
 #include "platform/sdl/sdl_host.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,12 +12,11 @@
 #include <vector>
 
 #include "platform/sdl/data_file.h"
+#include "platform/picture/decode_picture.h"
+#include "platform/sdl/game_font.h"
 #include "platform/m_function.h"
 #include "platform/input/pad_map.h"
 #include "platform/sdl/sdl_dialog.h"
-#include "platform/sdl/sdl_font.h"
-#include "platform/sdl/sdl_picture.h"
-#include "platform/sdl/x11_errors.h"
 #include "platform/view/fill_rule.h"
 
 namespace M_Function {
@@ -77,7 +74,7 @@ bool Held(const Uint8* keys, int vk) {
 
 }  // namespace
 
-SdlHost::SdlHost() : font_(std::make_unique<SdlFont>()) {}
+SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() { ShutDown(); }
 
@@ -99,7 +96,6 @@ void SdlHost::ShutDown() {
     renderer_ = nullptr;
     window_ = nullptr;
     font_.reset();
-    IMG_Quit();
     SDL_Quit();
 }
 
@@ -126,9 +122,9 @@ void SdlHost::Start() {
     }
     perfFreq_ = SDL_GetPerformanceFrequency();
     perfStart_ = SDL_GetPerformanceCounter();
-    IMG_Init(IMG_INIT_JPG);
     std::string error;
-    if (!font_->Init(error)) Fatal(error);
+    font_ = OpenGameFont(error);
+    if (!font_) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently.
     audio_.Open();
     if (options_.mute) SetMuted(true);
@@ -510,7 +506,9 @@ std::string SdlHost::ProgramDir() {
         dir = base;
         SDL_free(base);
     }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // Windows ends the path with a backslash; the data's path is joined with '/', which
+    // Windows takes as well. A drive's root keeps its separator.
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\') && dir[dir.size() - 2] != ':') dir.pop_back();
     // The build tree keeps data/ beside the program; an installed tree keeps it in
     // share/zandorax/ beside bin/, found from here so the whole tree may move.
     namespace fs = std::filesystem;
@@ -541,7 +539,7 @@ bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& erro
 }
 
 bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
-    return font_->Raster(text, points, out);
+    return font_ && font_->Raster(text, points, out);
 }
 
 void SdlHost::MusicStop() { audio_.MusicStop(); }

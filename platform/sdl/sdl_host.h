@@ -20,7 +20,6 @@ struct StartOptions {
     bool mute = false;  // sound off until the player turns it on
 };
 
-class SdlFont;
 class DialogWindow;
 
 class SdlHost : public Host {
@@ -64,7 +63,7 @@ public:
     // (close, exposure), then runs a due timer tick.
     void HandleGameWindowEvent(const SDL_Event& e);
     void ServiceGameWindow();
-    SdlFont& Font() { return *font_; }
+    TextRasteriser& Font() { return *font_; }
     bool Fullscreen() const;
     void SetFullscreen(bool on);
     // The whole factor the window starts with: asked for, or the largest that fits (a
@@ -116,7 +115,7 @@ private:
     Image noteImage_;
     double noteUntil_ = -1;  // no note
     bool muted_ = false;
-    std::unique_ptr<SdlFont> font_;
+    std::unique_ptr<TextRasteriser> font_;  // from Start on
     std::unique_ptr<DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
     SdlAudio audio_;

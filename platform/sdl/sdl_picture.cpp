@@ -1,50 +1,17 @@
+// Reading a picture file with the build's decoder, writing a PNG through SDL_image.
 #include "platform/sdl/sdl_picture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/sdl/data_file.h"
+
 namespace M_Function {
 
-namespace {
-
-// Takes ownership of loaded.
-bool FromSurface(SDL_Surface* loaded, Image& out, std::string& error) {
-    if (!loaded) {
-        error = IMG_GetError();
-        return false;
-    }
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.width = rgb->w;
-    out.height = rgb->h;
-    out.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
-    SDL_LockSurface(rgb);
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < rgb->w; ++x) out.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFFu;
-    }
-    SDL_UnlockSurface(rgb);
-    SDL_FreeSurface(rgb);
-    return true;
-}
-
-}  // namespace
-
-bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& error) {
-    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!in) {
-        error = SDL_GetError();
-        return false;
-    }
-    return FromSurface(IMG_Load_RW(in, 1), out, error);
-}
-
 bool ReadPicture(const std::string& path, Image& out, std::string& error) {
-    return FromSurface(IMG_Load(path.c_str()), out, error);
+    constexpr size_t kLargest = size_t(1) << 28;
+    std::vector<uint8_t> bytes;
+    return ReadDataFile(path, kLargest, bytes, error) && DecodePicture(bytes, out, error);
 }
 
 bool WritePng(const Image& image, int zoom, const std::string& path, std::string& error) {

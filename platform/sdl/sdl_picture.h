@@ -1,16 +1,14 @@
 #pragma once
-// Pictures through SDL_image, in the game's pixel format: the host decodes backdrops with
-// it, and the tools that write PNGs for review and for the README share it.
+// Picture files for the tools that read them for review and write PNGs for the README:
+// decoded by the build's decoder (decode_picture.h), written through SDL_image.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/picture/decode_picture.h"
 #include "platform/image.h"
 
 namespace M_Function {
-
-// Decodes a picture held in memory (any format SDL_image reads) to 0x00RRGGBB pixels.
-bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
 
 // Reads and decodes a picture file.
 bool ReadPicture(const std::string& path, Image& out, std::string& error);

@@ -3,6 +3,7 @@
 #include "platform/synth/midi_length.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <vector>
 
@@ -214,6 +215,15 @@ bool LoadMidiFile(const std::string& path, std::vector<uint8_t>& bytes, double& 
     if (!length) return false;
     ms = *length;
     return true;
+}
+
+std::string RenderPathOf(const std::string& midiPath) {
+    const size_t n = midiPath.size();
+    if (n < 5) return {};
+    std::string ext = midiPath.substr(n - 4);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".mid" || midiPath[n - 5] == '/') return {};
+    return midiPath.substr(0, n - 4) + ".ogg";
 }
 
 std::optional<double> MidiFileLengthMs(const std::string& path) {

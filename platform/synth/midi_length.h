@@ -23,4 +23,8 @@ std::optional<double> MidiFileLengthMs(const std::string& path);
 // every channel starts on program 0. Of a damaged file, what was read before the damage.
 std::vector<std::pair<int, int>> MidiPresets(const uint8_t* data, size_t size);
 
+// The Ogg Vorbis render of a MIDI file lies beside it under the same name: "x/bgm1.mid"
+// has "x/bgm1.ogg". Empty when the path does not end in ".mid" (in any letter case).
+std::string RenderPathOf(const std::string& midiPath);
+
 }  // namespace M_Function

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <mutex>
 #include <thread>
 
@@ -38,15 +37,6 @@ constexpr float kGain = 1.2f;
 constexpr int kTailSeconds = 3;
 
 }  // namespace
-
-std::string RenderPathOf(const std::string& midiPath) {
-    const size_t n = midiPath.size();
-    if (n < 5) return {};
-    std::string ext = midiPath.substr(n - 4);
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".mid" || midiPath[n - 5] == '/') return {};
-    return midiPath.substr(0, n - 4) + ".ogg";
-}
 
 struct MidiSynth::Impl {
     fluid_settings_t* settings = nullptr;

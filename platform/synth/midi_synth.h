@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/synth/midi_length.h"
+
 namespace M_Function {
 
 // The soundfont our tunes are written and levelled for (Debian's timgm6mb-soundfont).
 inline constexpr const char* kTunesSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-// The Ogg Vorbis render of a MIDI file lies beside it under the same name: "x/bgm1.mid"
-// has "x/bgm1.ogg". Empty when the path does not end in ".mid" (in any letter case).
-std::string RenderPathOf(const std::string& midiPath);
 
 // How the synthesiser trades processor time for sound. The defaults are what the game uses,
 // chosen with bench/synth_settings.cpp (see bench/README.md).

@@ -14,11 +14,7 @@
 #include <iterator>
 #include <vector>
 
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
+#include "platform/picture/decode_picture.h"
 #include "platform/dialog/input_dialog.h"
 #include "platform/m_function.h"
 #include "platform/view/fill_rule.h"
@@ -465,18 +461,10 @@ bool WebHost::LoadPicture(const std::string& path, Image& out, std::string& erro
         error = "cannot read " + path;
         return false;
     }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* rgb = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 3);
-    if (!rgb) {
-        error = std::string("cannot decode ") + path + ": " + stbi_failure_reason();
+    if (!DecodePicture(bytes, out, error)) {
+        error = "cannot decode " + path + ": " + error;
         return false;
     }
-    out.width = w;
-    out.height = h;
-    out.pixels.resize(size_t(w) * size_t(h));
-    for (size_t i = 0; i < out.pixels.size(); ++i)
-        out.pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-    stbi_image_free(rgb);
     out.changed = true;
     return true;
 }

@@ -49,7 +49,9 @@ TEST_F(WorldStateTest, ResetAreaLeavesTheStartStateWhateverTheSlotsHeld) {
 TEST(CIntTest, RoundsHalvesToTheEvenNeighbour) {
     const std::pair<double, int> cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},   {3.5, 4},  {39.5, 40}, {15.5, 16},
                                             {14.5, 14}, {-0.5, 0}, {-1.5, -2}, {0.4, 0},  {0.6, 1},   {7.0, 7},
-                                            {-2.6, -3}, {1e9, 32767}, {-1e9, -32768}};
+                                            {-2.6, -3}, {1e9, 32767}, {-1e9, -32768}, {32766.5, 32766},
+                                            {32767.5, 32767}, {-32767.5, -32768}, {-32768.5, -32768}, {2.5000000001, 3},
+                                            {-2.4999999999, -2}, {0.49999999999999994, 0}};
     for (auto [value, expected] : cases) EXPECT_EQ(CInt(value), expected) << value;
 }
 

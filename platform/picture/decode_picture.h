@@ -1,0 +1,16 @@
+#pragma once
+// Decoding a picture held in memory to the game's pixels. Two decoders, chosen when the
+// program is configured: SDL_image (sdl_picture.cpp) or stb_image (stb_picture.cpp), which
+// needs no library beside the program.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace M_Function {
+
+// Any JPEG, PNG, GIF or BMP picture (the formats PictureSize reads) to 0x00RRGGBB pixels.
+bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
+
+}  // namespace M_Function

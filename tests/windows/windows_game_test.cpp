@@ -1,0 +1,256 @@
+// The Windows zip's game under Wine, beside the Linux build on the same X server: the zip
+// holds what its read-me says, the program reports its version, its title is the Linux
+// title pixel for pixel, Space leads to the story, the close box ends it with status 0, and
+// a game it records checks on Linux.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/sdl/x11_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCaption = "ZANDORAX Ver1.02";
+// The unzipped folder's path holds a blank on purpose.
+const fs::path kFolder = ZX_WINDOWS_FOLDER;
+
+std::vector<std::string> WineEnv() {
+    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+}
+
+std::vector<std::string> WindowsGame(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{ZX_WINE, (kFolder / "zandorax.exe").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+std::vector<std::string> LinuxGame(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{ZX_GAME_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Picture&) const = default;
+    // Rows [top, bottom) of the picture.
+    std::vector<uint32_t> Rows(int top, int bottom) const {
+        if (width <= 0 || bottom > height) return {};
+        return {pixels.begin() + ptrdiff_t(top) * width, pixels.begin() + ptrdiff_t(bottom) * width};
+    }
+};
+
+// One game, Linux's or Windows's, run at scale 1 from outside.
+struct Game {
+    X11Driver::Display x;
+    X11Driver::Child child;
+    Window window = 0;
+
+    Game(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+        if (!x.ok() || !child.Start(argv, env)) return;
+        // Wine's first start in a fresh prefix takes a while on a busy machine.
+        window = x.Find(kCaption, 120000);
+    }
+    Picture GrabOnce() {
+        Picture p;
+        p.pixels = x.Grab(window, p.width, p.height);
+        return p;
+    }
+    // The picture once it holds still.
+    Picture Grab() {
+        Picture p = GrabOnce(), again;
+        for (int tries = 0; tries < 40; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            again = GrabOnce();
+            if (again == p) break;
+            p = again;
+        }
+        return p;
+    }
+    void Key(const std::string& key) {
+        x.Focus(window);
+        X11Driver::Run("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+    }
+    // Waits until rows [top, bottom) look like want; true when they did.
+    bool AwaitRows(int top, int bottom, const std::vector<uint32_t>& want, int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 50) {
+            if (GrabOnce().Rows(top, bottom) == want) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Closes it as the window manager's close box does; the exit status, -1 if it hangs.
+    int Close() {
+        x.RequestClose(window);
+        const auto status = child.WaitExit(30000);
+        return status ? *status : -1;
+    }
+};
+
+bool AnyLit(const std::vector<uint32_t>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+}
+
+// What a command prints and its status (through sh, for the environment and the output).
+std::pair<std::string, int> Capture(const std::string& command) {
+    const std::string out = X11Driver::Run(command + "; echo \"status $?\"");
+    const size_t at = out.rfind("status ");
+    if (at == std::string::npos) return {out, -1};
+    return {out.substr(0, at), std::atoi(out.c_str() + at + 7)};
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string WineCommand(const std::string& exe, const std::string& args) {
+    std::string env;
+    for (const auto& e : WineEnv()) env += e + " ";
+    return "env " + env + Quoted(ZX_WINE) + " " + Quoted(exe) + " " + args;
+}
+
+TEST(WindowsZipTest, HoldsExactlyWhatItsReadMeSays) {
+    // The names the read-me's list gives, one folder level deep.
+    std::ifstream readme(kFolder / "README.txt");
+    ASSERT_TRUE(readme) << "no README.txt in " << kFolder;
+    std::set<std::string> listed;
+    std::string line;
+    bool inList = false;
+    while (std::getline(readme, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("What the folder holds", 0) == 0) {
+            inList = true;
+        } else if (inList && line.empty() && !listed.empty()) {
+            break;
+        } else if (inList && line.size() > 2 && line.substr(0, 2) == "  " && line[2] != ' ') {
+            std::string name = line.substr(2, line.find(' ', 2) - 2);
+            std::replace(name.begin(), name.end(), '\\', '/');
+            listed.insert(name);
+        }
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"zandorax.exe", "data/", "LICENSE.txt", "README.txt"}));
+
+    // The zip's entries: that folder under the zip's own name, and in data/ exactly the
+    // desktop build's backdrops, tunes and effects.
+    const std::string zipName = fs::path(ZX_WINDOWS_ZIP).stem().string();
+    std::istringstream entries(X11Driver::Run("unzip -Z1 " + Quoted(ZX_WINDOWS_ZIP)));
+    std::set<std::string> top, data;
+    while (std::getline(entries, line)) {
+        ASSERT_EQ(line.rfind(zipName + "/", 0), 0u) << line << " is not in the folder " << zipName;
+        const std::string rest = line.substr(zipName.size() + 1);
+        if (rest.empty()) continue;
+        const size_t slash = rest.find('/');
+        top.insert(slash == std::string::npos ? rest : rest.substr(0, slash + 1));
+        if (rest.rfind("data/", 0) == 0 && rest.size() > 5) data.insert(rest.substr(5));
+    }
+    EXPECT_EQ(top, listed);
+    std::set<std::string> built;
+    for (const auto& e : fs::directory_iterator(fs::path(ZX_BUILD_DIR) / "data")) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".jpg" || ext == ".mid" || ext == ".ogg" || ext == ".wav") built.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(data, built);
+    EXPECT_EQ(data.size(), 21u);
+}
+
+TEST(WindowsZipTest, ReportsItsVersionAndHelp) {
+    const auto [version, status] = Capture(WineCommand((kFolder / "zandorax.exe").string(), "--version"));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(version, "zandorax 1.02\n");
+    const auto [help, helpStatus] = Capture(WineCommand((kFolder / "zandorax.exe").string(), "--help"));
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("--scale"), std::string::npos) << help;
+    const auto [complaint, badStatus] = Capture(WineCommand((kFolder / "zandorax.exe").string(), "--scale 99 2>&1"));
+    EXPECT_EQ(badStatus, 2) << complaint;
+}
+
+// The story's first line, where the Linux build draws it.
+constexpr int kStoryTop = 55, kStoryBottom = 85;
+
+TEST(WindowsGameTest, DrawsTheLinuxTitleThenTheStoryAndClosesCleanly) {
+    // The Linux build first, alone on the screen (both windows have the same caption).
+    Picture linuxTitle;
+    std::vector<uint32_t> linuxStory;
+    {
+        Game g(LinuxGame({"--scale", "1"}), {});
+        ASSERT_NE(g.window, 0u) << "the Linux game shows no window";
+        linuxTitle = g.Grab();
+        g.Key("space");
+        for (int waited = 0; waited < 20000 && !AnyLit(linuxStory); waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const Picture p = g.GrabOnce();
+            if (AnyLit(p.Rows(kStoryTop, kStoryBottom)) && p.Rows(0, kStoryTop) != linuxTitle.Rows(0, kStoryTop)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                linuxStory = g.GrabOnce().Rows(kStoryTop, kStoryBottom);
+            }
+        }
+        EXPECT_EQ(g.Close(), 0);
+    }
+    ASSERT_EQ(linuxTitle.width, 256);
+    ASSERT_TRUE(AnyLit(linuxStory)) << "the Linux game showed no story";
+
+    // Started from another folder: the game finds data/ beside itself.
+    const fs::path elsewhere = fs::temp_directory_path();
+    fs::current_path(elsewhere);
+    Game g(WindowsGame({"--scale", "1"}), WineEnv());
+    ASSERT_NE(g.window, 0u) << "the Windows game shows no window: " << g.child.Stderr();
+    const Picture title = g.Grab();
+    ASSERT_EQ(title.width, 256);
+    ASSERT_EQ(title.height, 384);
+    size_t differ = 0;
+    for (size_t i = 0; i < title.pixels.size(); ++i) differ += title.pixels[i] != linuxTitle.pixels[i];
+    EXPECT_EQ(differ, 0u) << "pixels of the title differ from the Linux build's";
+
+    g.Key("space");
+    EXPECT_TRUE(g.AwaitRows(kStoryTop, kStoryBottom, linuxStory, 30000))
+        << "the story's first line never showed as on Linux";
+    EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
+}
+
+TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
+    ScratchDir scratch("zandorax-windows-record");
+    const std::string record = scratch / "played on windows.zxr";
+    {
+        Game g(WindowsGame({"--scale", "1", "--record", record}), WineEnv());
+        ASSERT_NE(g.window, 0u) << "the Windows game shows no window: " << g.child.Stderr();
+        g.Grab();
+        // Through the story into the first fight (its backdrop lights most of the picture),
+        // then moving and firing for a while; then the close box.
+        g.Key("space");
+        bool fighting = false;
+        for (int waited = 0; waited < 60000 && !fighting; waited += 200) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const Picture p = g.GrabOnce();
+            const auto lit = std::count_if(p.pixels.begin(), p.pixels.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; });
+            fighting = !p.pixels.empty() && size_t(lit) * 2 > p.pixels.size();
+        }
+        ASSERT_TRUE(fighting) << "the first fight never showed";
+        // "READY" and "READY GO!" hold three and a half seconds before play.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        for (int i = 0; i < 6; ++i) {
+            g.Key("Left");
+            g.Key("space");
+            g.Key("Right");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
+    }
+    // The recording reached play: it holds frames of the fight, not only the title.
+    std::ifstream in(record);
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line))
+        if (line.rfind("frames ", 0) == 0) frames = std::atoi(line.c_str() + 7);
+    EXPECT_GT(frames, 0) << "the game recorded on Windows never reached the fight";
+    const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
+    EXPECT_EQ(status, 0) << report;
+}
+
+}  // namespace
