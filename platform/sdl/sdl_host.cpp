@@ -18,6 +18,7 @@
 #include "platform/input/pad_map.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/view/fill_rule.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace M_Function {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sdl/x11_driver.h"
+#include "tests/platform/sdl/x11_driver.h"
 
 namespace {
 
