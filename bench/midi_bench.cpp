@@ -14,8 +14,8 @@
 
 #include "platform/m_function.h"
 #include "platform/sdl/sdl_audio.h"
-#include "testing/sdl/audio_host.h"
-#include "testing/sdl/audio_probe.h"
+#include "tests/platform/sdl/audio_host.h"
+#include "tests/platform/sdl/audio_probe.h"
 #include "testing/midi_fixture.h"
 #include "testing/scratch_dir.h"
 
