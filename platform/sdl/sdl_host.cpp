@@ -554,7 +554,7 @@ void SdlHost::MusicPlayFromStart() { audio_.MusicPlayFromStart(); }
 int SdlHost::MusicMode(std::string& mode) { return audio_.MusicMode(mode); }
 void SdlHost::WavePlay(const std::string& path, int16_t mode) {
     // An effect that cannot be played still cuts off the one before.
-    audio_.WavePlay(IsRegularFile(path) ? path : std::string(), mode);
+    audio_.WavePlay(path, mode);
 }
 
 uint64_t SdlHost::ClockSeed() {

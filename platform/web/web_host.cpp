@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/picture/decode_picture.h"
 #include "platform/dialog/input_dialog.h"
 #include "platform/m_function.h"
+#include "platform/sound/effect_check.h"
 #include "platform/view/fill_rule.h"
 
 extern "C" {
@@ -497,7 +499,19 @@ int WebHost::MusicMode(std::string& mode) {
 }
 
 void WebHost::WavePlay(const std::string& path, int16_t mode) {
-    const double ms = zx_effect_play(path.c_str(), mode == 0 ? 1 : 0);
+    // The browser decodes whatever it recognises: only a file the check passes reaches it,
+    // as on the desktop (behaviour.md [effect-files]).
+    auto known = effectPlayable_.find(path);
+    if (known == effectPlayable_.end()) {
+        std::vector<uint8_t> bytes;
+        std::string error = "cannot read it";
+        double seconds = 0;
+        const bool playable = ReadFile(path, bytes) && CheckEffect(bytes, seconds, error);
+        if (!playable) std::fprintf(stderr, "zandorax: the effect %s stays silent: %s\n", path.c_str(), error.c_str());
+        known = effectPlayable_.emplace(path, playable).first;
+    }
+    // A refused effect still cuts off the one before.
+    const double ms = zx_effect_play(known->second ? path.c_str() : "", mode == 0 ? 1 : 0);
     // Played to its end before returning, as the desktop does; nothing else runs meanwhile.
     if (mode < 0 && ms > 0) emscripten_sleep(unsigned(std::ceil(ms)));
 }

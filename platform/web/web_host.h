@@ -5,6 +5,7 @@
 // through the browser's gamepad interface, and the area select drawn over the picture.
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text/baked_font.h"
@@ -72,6 +73,7 @@ private:
     double start_ = 0;
     Image shown_;                // what the canvas holds
     std::vector<uint8_t> rgba_;  // the canvas's pixel order
+    std::unordered_map<std::string, bool> effectPlayable_;  // each effect checked once
 };
 
 }  // namespace M_Function
