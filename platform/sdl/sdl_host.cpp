@@ -349,6 +349,7 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                    h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
+        WatchX11Window(window_);
         SDL_SetWindowMinimumSize(window_, w, h);
         if (!icon_.pixels.empty()) {
             if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height,
