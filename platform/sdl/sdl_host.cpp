@@ -18,6 +18,7 @@
 #include "platform/input/pad_map.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/view/fill_rule.h"
+#include "platform/sdl/wrap_text.h"
 #include "platform/sdl/x11_errors.h"
 
 namespace M_Function {
@@ -569,7 +570,8 @@ void SdlHost::EndProgram(int status) {
 
 void SdlHost::Fatal(const std::string& message) {
     std::fprintf(stderr, "zandorax: %s\n", message.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", message.c_str(), window_);
+    // The box is as wide as its longest line: wrapped, a long path still fits an 800 x 600 screen.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", WrapText(message, 56).c_str(), window_);
     ShutDown();
     std::exit(1);
 }
