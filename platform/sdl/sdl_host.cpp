@@ -87,6 +87,8 @@ void SdlHost::ShutDown() {
     audio_.Shutdown();
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
+    // behaviour.md [destroyed-window]: SDL would hang letting go of the vanished window.
+    if (WindowDestroyedFromOutside()) return;
     dialogWindow_.reset();
     if (note_) SDL_DestroyTexture(note_);
     if (upscaled_) SDL_DestroyTexture(upscaled_);

@@ -85,9 +85,16 @@ void WatchX11Window(SDL_Window* window) {
     SDL_SetEventFilter(&NoticeDestruction, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
+
+bool WindowDestroyedFromOutside() {
+    for (size_t i = 0; i < watchedCount; ++i)
+        if (watched[i].gone) return true;
+    return false;
+}
 #else
 void PassLateX11Wakeups() {}
 void WatchX11Window(SDL_Window*) {}
+bool WindowDestroyedFromOutside() { return false; }
 #endif
 
 }  // namespace M_Function

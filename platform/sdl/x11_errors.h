@@ -20,4 +20,9 @@ void PassLateX11Wakeups();
 // event filter, which holds back the X events SDL then hands over.
 void WatchX11Window(SDL_Window* window);
 
+// A watched window was destroyed from outside. SDL cannot let go of such a window: its
+// destruction first hides it and waits for ever to see it unmapped. The program then ends
+// without tearing its windows down; the X server takes them with the connection.
+bool WindowDestroyedFromOutside();
+
 }  // namespace M_Function

@@ -63,7 +63,7 @@ TEST(X11ErrorsTest, AnEventSentToAVanishedWindowPassesAndOtherErrorsReachTheHand
 }
 
 TEST(X11ErrorsTest, AWatchedWindowDestroyedFromOutsideAsksToCloseAndOtherErrorsReachTheHandlerBefore) {
-    const XErrorHandler before = XSetErrorHandler(&Record);
+    XSetErrorHandler(&Record);
     M_Function::PassLateX11Wakeups();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("watched", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
@@ -88,12 +88,11 @@ TEST(X11ErrorsTest, AWatchedWindowDestroyedFromOutsideAsksToCloseAndOtherErrorsR
     SDL_Event e;
     while (SDL_PollEvent(&e)) closeAsked = closeAsked || e.type == SDL_QUIT;
     EXPECT_TRUE(closeAsked) << "the destruction did not ask the game to close";
+    EXPECT_TRUE(M_Function::WindowDestroyedFromOutside());
     EXPECT_EQ(seenRequest, 0) << "an error about the destroyed window reached the handler";
 
     ExpectOtherErrorsReachTheHandlerBefore(other);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    XSetErrorHandler(before);
+    // SDL would wait for ever letting go of the window: the process's end takes it.
     XCloseDisplay(other);
 }
 
