@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace M_Function {
+namespace sound {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool CheckEffect(const std::vector<uint8_t>& b, double& seconds, std::string& er
     return fail(damaged + (haveFormat ? " (no sound data)" : " (no format)"));
 }
 
-}  // namespace M_Function
+}  // namespace sound

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace M_Function {
+namespace sound {
 
 // Our effects are well under a second and a few kilobytes.
 inline constexpr size_t kMaxEffectBytes = 4u << 20;
@@ -19,4 +19,4 @@ inline constexpr double kMaxEffectSeconds = 5;
 // in seconds goes to seconds. Else false and a reason.
 bool CheckEffect(const std::vector<uint8_t>& bytes, double& seconds, std::string& error);
 
-}  // namespace M_Function
+}  // namespace sound

@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     double seconds = 0;
     std::string error;
-    if (M_Function::CheckEffect(bytes, seconds, error)) {
-        FUZZ_CHECK(seconds > 0 && seconds <= M_Function::kMaxEffectSeconds);
-        FUZZ_CHECK(bytes.size() <= M_Function::kMaxEffectBytes);
+    if (sound::CheckEffect(bytes, seconds, error)) {
+        FUZZ_CHECK(seconds > 0 && seconds <= sound::kMaxEffectSeconds);
+        FUZZ_CHECK(bytes.size() <= sound::kMaxEffectBytes);
     } else {
         FUZZ_CHECK(!error.empty());
     }

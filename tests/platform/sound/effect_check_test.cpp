@@ -47,7 +47,7 @@ TEST_P(EffectCheckTest, PassesShortPlainWavesAndRefusesEverythingElseWithAReason
     const Case& c = GetParam();
     double seconds = -1;
     std::string error;
-    const bool passed = M_Function::CheckEffect(c.bytes(), seconds, error);
+    const bool passed = sound::CheckEffect(c.bytes(), seconds, error);
     if (c.reason) {
         EXPECT_FALSE(passed);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
