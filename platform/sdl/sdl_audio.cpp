@@ -378,7 +378,9 @@ bool SdlAudio::MusicOpen(const std::string& path) {
     // The MIDI file sets the piece's length even when its render plays.
     // Read through the host's file access, which takes any folder's name on every system.
     std::string error;
-    constexpr size_t kLargestTune = 64u << 20;
+    // Ours are under 20 KB; a larger file would be held whole, and parsed again by the
+    // synthesiser, for as long as it is open (behaviour.md [music-files]).
+    constexpr size_t kLargestTune = 512u << 10;
     const std::optional<double> length = ReadDataFile(path, kLargestTune, s.tune, error)
                                              ? MidiLengthMs(s.tune.data(), s.tune.size())
                                              : std::nullopt;

@@ -149,7 +149,13 @@ TEST_F(AudioTest, ModeTurnsStoppedWhenThePieceHasPlayedToItsEndAndNotBefore) {
 TEST_F(AudioTest, NothingOpenAnswers263EvenAfterAFailedOpen) {
     const std::string garbage = dir_ + "garbage.mid";
     std::ofstream(garbage) << "MThd this is not music";
-    for (const std::string& path : {dir_ + "missing.mid", garbage, dir_, std::string()}) {
+    // A real tune, but larger than the 512 KB a tune may be (behaviour.md [music-files]).
+    MidiFixture::Track notes;
+    for (int i = 0; i < 70000; ++i) notes.Note(1, 60, 1);
+    const std::string large = dir_ + "large.mid";
+    MidiFixture::WriteBytes(large, MidiFixture::File(0, 480, {notes.End()}));
+    ASSERT_GT(std::filesystem::file_size(large), 512u << 10);
+    for (const std::string& path : {dir_ + "missing.mid", garbage, large, dir_, std::string()}) {
         EXPECT_FALSE(audio.MusicOpen(path)) << path;
         EXPECT_EQ(Mode(), "263") << path;
         audio.MusicPlayFromStart();
