@@ -9,6 +9,7 @@ const ZxPage = {
   context: null,
   screenContext: null,
   module: null,
+  program: null,  // the compiled game (a promise), kept for a new start
   audio: new ZxAudio(),
   touch: null,
   frames: 0,
@@ -190,9 +191,30 @@ const ZxPage = {
       printErr: (text) => { this.output.push(text); console.warn(text); },
       onAbort: (what) => this.stopped(1, 'The game stopped: ' + what),
       preRun: [() => { if (replay) module.FS.writeFile(file, replay); }],
+      // The program is compiled once: a new start (again, a recording, a replay) only
+      // instantiates it, rather than compiling it all again while the game plays.
+      instantiateWasm: (imports, receive) => {
+        this.program = this.program || this.compileProgram();
+        this.program.then((program) => WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program)))
+          .catch((e) => {
+            this.program = null;
+            this.stopped(1, 'The game could not start: ' + e.message);
+          });
+        return {};
+      },
     };
     this.module = module;
     createZandorax(module);
+  },
+
+  compileProgram() {
+    const bytes = () => fetch('zandorax.wasm').then((r) => {
+      if (!r.ok) throw new Error(`zandorax.wasm: ${r.status}`);
+      return r.arrayBuffer();
+    });
+    // A server that gives the program another type than application/wasm still serves it.
+    if (!WebAssembly.compileStreaming) return bytes().then((b) => WebAssembly.compile(b));
+    return WebAssembly.compileStreaming(fetch('zandorax.wasm')).catch(() => bytes().then((b) => WebAssembly.compile(b)));
   },
 
   // The picture's place: the area left by the controls, filled by the game's fill rule (the

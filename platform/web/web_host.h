@@ -70,8 +70,9 @@ private:
     bool focused_ = true;
     uint64_t keyChanges_ = 0;
     double start_ = 0;
-    Image shown_;                // what the canvas holds
-    std::vector<uint8_t> rgba_;  // the canvas's pixel order
+    int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
+    int shownHeight_ = 0;
+    std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
 };
 
 }  // namespace M_Function
