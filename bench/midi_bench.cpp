@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/m_function.h"
+#include "platform/scripted/scripted_host.h"
 #include "platform/sdl/sdl_audio.h"
-#include "tests/platform/sdl/audio_host.h"
 #include "tests/platform/sdl/audio_probe.h"
 #include "testing/midi_fixture.h"
 #include "testing/scratch_dir.h"
@@ -32,7 +32,8 @@ void PlayMidiToSound(benchmark::State& state, const std::string& path, bool from
     }
     TestSupport::Probe probe;
     Mix_SetPostMix(&TestSupport::Probe::Listen, &probe);
-    TestSupport::AudioHost host(audio);
+    M_Function::ScriptedHost host;
+    host.UseSound(&audio);
     M_Function::UseHost(&host);
     if (!audio.MusicOpen(path)) {  // also waits for the soundfont
         state.SkipWithError(("cannot play " + path).c_str());

@@ -1,11 +1,10 @@
 // Start-up: the window and its surfaces, the tables and the secret code, then the title
 // and a game, one after the other, for as long as the program runs.
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 
 #include "flow/flow.h"
+#include "flow/music.h"
 #include "flow/version.h"
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
@@ -32,16 +31,9 @@ void OnUnload() {
 void ConnectWindowEvents() { M_Function::SetWindowHandlers(&OnUnload, &BGM_Check_Timer); }
 
 void BGM_Check_Timer() {
-    // A buffer of blanks that the reply overwrites from the front, ended by a NUL.
-    std::string buffer(M_Function::kMusicModeLength + 1, ' ');
     std::string reply;
     if (M_Function::QueryMusicMode(reply) == M_Function::kInvalidDeviceName) return;
-    std::copy(reply.begin(), reply.end(), buffer.begin());
-    buffer[reply.size()] = '\0';
-    std::string head = buffer.substr(0, 7);
-    for (char& c : head) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (head != "STOPPED") return;
-    if (EndingMusic != 0) return;
+    if (!ModeIsStopped(reply) || EndingMusic != 0) return;
     M_Function::RestartMusic();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/flow.h"
+#include "flow/music.h"
 #include "flow/print_at.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
@@ -61,9 +62,7 @@ void PlayFrames() {
 GameOverChoice AskTryAgain() {
     SetBigText(0, 0);
     PrintAt(50, 140, "GAME OVER");
-    // The timer goes off first, so that no tick restarts the music during the prompt.
-    SetBGMCheckEnabled(false);
-    PlayMidi("");
+    StopMusic();  // no tick restarts it during the prompt
 
     // Keys still held from play must not answer the prompt. Both keys are polled on every
     // pass so that neither keeps a stale press for the choice below.

@@ -1,10 +1,10 @@
 // The story before the first area, the guardian change every fifth area, and the ending
 // with its credits and, for a game played through, the secret code.
-#include <cctype>
 #include <initializer_list>
 #include <string>
 
 #include "flow/flow.h"
+#include "flow/music.h"
 #include "flow/print_at.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
@@ -52,18 +52,6 @@ void ShowLines(std::initializer_list<ScreenLine> lines) {
 
 ScreenLine Name(int y, const std::string& name, int pauseMs) {
     return {y, 15, name, pauseMs, Pause::NextLine, true};
-}
-
-void StopMusic() {
-    SetBGMCheckEnabled(false);
-    PlayMidi("");
-}
-
-bool ModeIsStopped(const std::string& reply) {
-    if (reply.size() < 7) return false;
-    std::string head = reply.substr(0, 7);
-    for (char& c : head) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return head == "STOPPED";
 }
 
 }  // namespace

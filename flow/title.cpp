@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/flow.h"
+#include "flow/music.h"
 #include "flow/print_at.h"
 #include "gfx/surfaces.h"
 #include "gfx/text.h"
@@ -77,8 +78,7 @@ TitleChoice WaitForChoice() {
 }  // namespace
 
 void RunTitle() {
-    SetBGMCheckEnabled(false);
-    PlayMidi("");
+    StopMusic();
     DrawTitleScreen();
     WaitForStartKeysReleased();
 

@@ -2,6 +2,7 @@
 #include "platform/host.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace M_Function {
@@ -37,6 +38,18 @@ void Host::RunDueTimer() {
     // Ticks missed while nothing pumped events coalesce into this one.
     timerDue_ = NowMs() + kTimerInterval;
     if (handlers_.timer) handlers_.timer();
+}
+
+void Host::PumpFor(int32_t ms) {
+    const double deadline = NowMs() + ms;
+    PumpEvents();
+    for (;;) {
+        const double remaining = deadline - NowMs();
+        if (remaining <= 0) break;
+        // A timer tick due earlier cuts the sleep short.
+        SleepForEvents(std::max(0.0, std::min(remaining, MsUntilTick())));
+        PumpEvents();
+    }
 }
 
 void Host::RunUnload() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "platform/sound/sound.h"
 
 namespace M_Function {
 
@@ -62,14 +63,8 @@ public:
     virtual void NoteText(const std::string& /*surface*/, int /*x*/, int /*y*/, uint32_t /*color*/,
                           int /*points*/, const std::string& /*text*/) {}
 
-    // The music device: one piece open at a time.
-    virtual void MusicStop() = 0;
-    virtual void MusicClose() = 0;
-    virtual bool MusicOpen(const std::string& path) = 0;
-    virtual void MusicPlayFromStart() = 0;
-    // 0 and the mode text ("stopped", "playing"...), or 263 when nothing is open.
-    virtual int MusicMode(std::string& mode) = 0;
-    virtual void WavePlay(const std::string& path, int16_t mode) = 0;
+    // The music device and the effect channel; the null backend when there is no sound card.
+    virtual sound::Sound& Audio() = 0;
 
     virtual std::string InputBox(const std::string& prompt, const std::string& title,
                                  const std::string& defaultAnswer) = 0;
@@ -94,6 +89,12 @@ protected:
     double MsUntilTick();
     // The close request: runs the unload handler, which ends the program.
     void RunUnload();
+    // A real host's wait: pumps, sleeps for events until the next timer tick or the end,
+    // and pumps again, until ms have passed.
+    void PumpFor(int32_t ms);
+    // Sleeps at most ms, ending early when an event comes. Hosts that wait with PumpFor
+    // give it; the rounding is theirs, but it must never end a wait early.
+    virtual void SleepForEvents(double /*ms*/) {}
 
     WindowHandlers handlers_;
 

@@ -76,7 +76,6 @@ constexpr size_t kMusicModeLength = 15;
 int QueryMusicMode(std::string& reply);
 
 // The window timer BGM_Check (interval 1000 ms); its handler is the game's.
-constexpr int kBGMCheckInterval = 1000;
 void SetBGMCheckEnabled(bool enabled);
 bool BGMCheckEnabled();
 

@@ -8,23 +8,25 @@
 
 namespace M_Function {
 
+static_assert(sound::kNothingOpen == kInvalidDeviceName, "the door answers as the sound does");
+
 void PlayMidi(const std::string& path) {
-    Host& host = TheHost();
-    host.MusicStop();
-    host.MusicClose();
+    sound::Sound& audio = TheHost().Audio();
+    audio.MusicStop();
+    audio.MusicClose();
     if (path.empty()) return;
     // A failed open leaves nothing open, so the play that follows does nothing.
-    host.MusicOpen(path);
-    host.MusicPlayFromStart();
+    audio.MusicOpen(path);
+    audio.MusicPlayFromStart();
 }
 
-void RestartMusic() { TheHost().MusicPlayFromStart(); }
+void RestartMusic() { TheHost().Audio().MusicPlayFromStart(); }
 
-void PlayWave(const std::string& path, int16_t mode) { TheHost().WavePlay(path, mode); }
+void PlayWave(const std::string& path, int16_t mode) { TheHost().Audio().WavePlay(path, mode); }
 
 int QueryMusicMode(std::string& reply) {
     std::string mode;
-    const int result = TheHost().MusicMode(mode);
+    const int result = TheHost().Audio().MusicMode(mode);
     reply = result == kInvalidDeviceName ? std::string() : mode.substr(0, kMusicModeLength);
     return result;
 }

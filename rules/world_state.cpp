@@ -112,7 +112,7 @@ void LoadAreaParams() {
     ShotPattern = CInt(Field(record, 8, 2));
     BulletMax = CInt(Field(record, 10, 1));
     FireInterval = CInt(Field(record, 11, 2));
-    // Read afresh at every area start: the backdrop is never cached.
+    // Drawn afresh at every area start, from the picture decoded the first time it was needed.
     LoadBackdrop(BackdropFiles[GuardianNo]);
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The folders include one way only. The game: replay -> flow -> rules -> gfx, tables ->
-# platform, where the game sees only the door and the host interface at platform/'s root.
+# platform, where the game sees only the door and the host interface at platform/'s root
+# (the host interface names the sound interface, which stands on nothing).
 # Beneath the door, folders shared by every host (dialog, input, sound, text, view, picture, synth)
 # use no host; each host's folder (sdl, web, scripted) uses the shared folders and itself,
 # never another host. The entry points (app/), the test library (testing/), tools and
@@ -18,10 +19,10 @@ allowed_for() {
     rules) echo "rules gfx tables -" ;;
     gfx|gfx/*) echo "gfx -" ;;
     tables) echo "tables -" ;;
-    platform) echo "-" ;;
+    platform) echo "- platform/sound" ;;
     platform/dialog) echo "- platform/dialog" ;;
     platform/input) echo "- platform/input platform/dialog" ;;
-    platform/sound) echo "- platform/sound" ;;
+    platform/sound) echo "platform/sound" ;;
     platform/text) echo "- platform/text" ;;
     platform/picture) echo "- platform/picture" ;;
     platform/view) echo "platform/view" ;;

@@ -36,14 +36,9 @@ void ScriptedHost::ScheduleClose(double t) { ScheduleKey(t, -1, true); }
 
 void ScriptedHost::ScheduleFocus(double t, bool focused) { ScheduleKey(t, -2, focused); }
 
-void ScriptedHost::SetKey(int vk, bool down) {
-    if (down && !held_[vk]) latched_.Press(vk, now_);
-    held_[vk] = down;
-}
+void ScriptedHost::SetKey(int vk, bool down) { keys_.Change(vk, down, KeySide::Left, now_); }
 
 void ScriptedHost::QueueAnswer(const std::string& answer) { answers_.push_back(answer); }
-
-void ScriptedHost::SetPieceLength(const std::string& fileName, double ms) { pieceLength_[fileName] = ms; }
 
 void ScriptedHost::SetMissingFile(const std::string& fileName) { missing_.insert(fileName); }
 
@@ -58,12 +53,7 @@ void ScriptedHost::ApplyScheduled(bool includeClose) {
             }
             closePending_ = true;
         } else if (s.vk == -2) {
-            focused_ = s.down;
-            // Keys held as the focus goes are let go: the window hears no more of them.
-            if (!focused_) {
-                held_.clear();
-                latched_.Clear();
-            }
+            keys_.SetFocus(s.down);
         } else {
             SetKey(s.vk, s.down);
         }
@@ -120,19 +110,12 @@ void ScriptedHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
 
 bool ScriptedHost::HasFocus() {
     ApplyScheduled(false);
-    return focused_;
+    return keys_.Focused();
 }
 
 int16_t ScriptedHost::KeyState(int vk) {
     ApplyScheduled(false);
-    if (!focused_) {
-        latched_.Take(vk, now_);
-        return 0;
-    }
-    const bool held = held_[vk];
-    const bool latched = latched_.Take(vk, now_);
-    if (held) return int16_t(0x8000);
-    return latched ? 1 : 0;
+    return keys_.Poll(vk, now_);
 }
 
 void ScriptedHost::ShowWindow(const std::string& text, int, int) {
@@ -175,46 +158,7 @@ void ScriptedHost::NoteText(const std::string& surface, int x, int y, uint32_t c
     texts.push_back({now_, surface, x, y, color, points, text});
 }
 
-void ScriptedHost::MusicStop() {
-    Log("midi stop");
-    musicPlaying_ = false;
-}
-
-void ScriptedHost::MusicClose() {
-    Log("midi close");
-    musicOpen_ = false;
-    musicPlaying_ = false;
-}
-
-bool ScriptedHost::MusicOpen(const std::string& path) {
-    Log("midi open " + path);
-    const std::string name = BaseName(path);
-    if (missing_.count(name)) return false;
-    musicOpen_ = true;
-    musicPlaying_ = false;
-    auto it = pieceLength_.find(name);
-    musicLength_ = it == pieceLength_.end() ? 60000 : it->second;
-    return true;
-}
-
-void ScriptedHost::MusicPlayFromStart() {
-    Log("midi play");
-    if (!musicOpen_) return;
-    musicPlaying_ = true;
-    musicStarted_ = now_;
-}
-
-int ScriptedHost::MusicMode(std::string& mode) {
-    if (!musicOpen_) return kInvalidDeviceName;
-    mode = (musicPlaying_ && now_ - musicStarted_ < musicLength_) ? "playing" : "stopped";
-    return 0;
-}
-
 void ScriptedHost::OnTimerChanged(bool enabled) { Log(enabled ? "timer on" : "timer off"); }
-
-void ScriptedHost::WavePlay(const std::string& path, int16_t mode) {
-    Log("wave " + BaseName(path) + " " + std::to_string(mode));
-}
 
 std::string ScriptedHost::InputBox(const std::string& prompt, const std::string& title,
                                    const std::string& defaultAnswer) {

@@ -4,13 +4,13 @@
 // program throws, and every music, sound, timer and text command is logged with its time.
 #include <functional>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/input/tap_latch.h"
+#include "platform/input/key_model.h"
+#include "platform/scripted/scripted_sound.h"
 
 namespace M_Function {
 
@@ -45,10 +45,13 @@ public:
     // Another window takes the keyboard (false) or gives it back (true) at time t.
     void ScheduleFocus(double t, bool focused);
     void QueueAnswer(const std::string& answer);  // next InputBox answer
-    void SetPieceLength(const std::string& fileName, double ms);  // by file name, default 60 s
+    void SetPieceLength(const std::string& fileName, double ms) { sound_.SetPieceLength(fileName, ms); }
     void SetMissingFile(const std::string& fileName);             // music or picture that fails to open
     void SetRasteriser(TextRasteriser* r) { rasteriser_ = r; }
     void SetProgramDir(const std::string& dir) { programDir_ = dir; }
+    // The sound the game hears: the host's own logged sound, or another backend (a test's
+    // real one); null goes back to the host's own.
+    void UseSound(sound::Sound* audio) { audio_ = audio ? audio : &sound_; }
     // Called at the start of every wait: bots read the world state and set keys here.
     std::function<void(ScriptedHost&)> beforeWait;
 
@@ -61,6 +64,10 @@ public:
 
     // Entries of the log whose text starts with prefix.
     std::vector<LogEntry> LogWith(const std::string& prefix) const;
+    // Adds an entry at the current time.
+    void Log(const std::string& what);
+    // Whether a file of this name is to fail to open.
+    bool Missing(const std::string& fileName) const { return missing_.count(fileName) > 0; }
 
     // Host.
     double NowMs() override { return now_; }
@@ -76,12 +83,7 @@ public:
     bool RasterText(const std::string& text, int points, TextMask& out) override;
     void NoteText(const std::string& surface, int x, int y, uint32_t color, int points,
                   const std::string& text) override;
-    void MusicStop() override;
-    void MusicClose() override;
-    bool MusicOpen(const std::string& path) override;
-    void MusicPlayFromStart() override;
-    int MusicMode(std::string& mode) override;
-    void WavePlay(const std::string& path, int16_t mode) override;
+    sound::Sound& Audio() override { return *audio_; }
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultAnswer) override;
     uint64_t ClockSeed() override { return 12345; }
@@ -97,27 +99,19 @@ private:
         int vk;     // -1: window close, -2: focus (down: gained)
         bool down;
     };
-    void Log(const std::string& what);
     void ApplyScheduled(bool includeClose);  // everything due at now_
     double NextScheduled() const;
 
     double now_ = 0;
     std::vector<Scheduled> schedule_;  // kept sorted by time
-    std::map<int, bool> held_;
-    TapLatch latched_;
+    KeyModel keys_;
     bool closePending_ = false;
-    bool focused_ = true;
     std::vector<std::string> answers_;
-    std::map<std::string, double> pieceLength_;
     std::set<std::string> missing_;
     TextRasteriser* rasteriser_ = nullptr;
     std::string programDir_ = "/opt/zandorax";
-
-    // Music device state.
-    bool musicOpen_ = false;
-    bool musicPlaying_ = false;
-    double musicStarted_ = 0;
-    double musicLength_ = 0;
+    ScriptedSound sound_{*this};
+    sound::Sound* audio_ = &sound_;
 };
 
 // The file name part of a path.

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/sdl/data_file.h"
-#include "platform/m_function.h"
+#include "platform/sdl/sdl_clock.h"
 #include "platform/synth/midi_length.h"
 #include "platform/synth/midi_synth.h"
 
@@ -47,10 +47,6 @@ constexpr double kQuietCloseMs = 2500;
 // The live synthesiser's limiter: the most it lets through, and how fast it lets go.
 constexpr float kLimit = 0.9f;
 constexpr double kLimiterReleaseSeconds = 0.15;
-
-double NowMs() {
-    return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
-}
 
 #if defined(__linux__)
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -407,16 +403,16 @@ void SdlAudio::MusicPlayFromStart() {
         std::lock_guard<std::mutex> guard(s.lock);
         s.started = s.synth.Play(s.tune);
     }
-    s.startedAt = NowMs();
+    s.startedAt = SdlClockMs();
 }
 
 int SdlAudio::MusicMode(std::string& mode) {
     State& s = *state_;
-    if (!s.musicOpen) return kInvalidDeviceName;
+    if (!s.musicOpen) return sound::kNothingOpen;
     if (s.started) {
         // A render is as long as its piece, and the mixer reads it ahead of what is heard:
         // its time alone tells.
-        bool ended = NowMs() - s.startedAt >= s.tuneMs;
+        bool ended = SdlClockMs() - s.startedAt >= s.tuneMs;
         if (!ended && !s.render) {
             std::lock_guard<std::mutex> guard(s.lock);
             ended = s.synth.Finished();
@@ -438,8 +434,8 @@ void SdlAudio::WavePlay(const std::string& path, int16_t mode) {
     if (!chunk || Mix_PlayChannel(kEffectChannel, chunk, mode == 0 ? -1 : 0) < 0) return;
     if (mode >= 0) return;
     // Played to its end before returning; a stalled device cannot hold the game for long.
-    const double giveUpAt = NowMs() + s.EffectMs(chunk) + 1000;
-    while (Mix_Playing(kEffectChannel) && NowMs() < giveUpAt) SDL_Delay(2);
+    const double giveUpAt = SdlClockMs() + s.EffectMs(chunk) + 1000;
+    while (Mix_Playing(kEffectChannel) && SdlClockMs() < giveUpAt) SDL_Delay(2);
 }
 
 void SdlAudio::SetMuted(bool muted) {
@@ -460,7 +456,7 @@ bool SdlAudio::CloseIfQuietFor(double ms) {
         s.quietSince = -1;
         return false;
     }
-    const double now = NowMs();
+    const double now = SdlClockMs();
     if (s.quietSince < 0) s.quietSince = now;
     if (now - s.quietSince < ms) return false;
     s.CloseDevice();

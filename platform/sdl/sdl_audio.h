@@ -3,16 +3,19 @@
 // query that tells when the piece has played to its end) and one channel for effects.
 // A tune with a render beside it plays the render; other MIDI files are synthesised live.
 // The sound card is closed while nothing sounds and opened again by the next sound.
-// Everything fails silently: no audio device, no soundfont or a missing file means silence.
+// Everything fails silently: no soundfont or a missing file means silence. The host uses it
+// only when Open succeeds; a device that goes away later gives silence for the rest of the run.
 #include <cstdint>
 #include <string>
 
+#include "platform/sound/sound.h"
+
 namespace M_Function {
 
-class SdlAudio {
+class SdlAudio : public sound::Sound {
 public:
     SdlAudio();
-    ~SdlAudio();
+    ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -24,22 +27,17 @@ public:
     // The device is open right now (it is closed while nothing sounds).
     bool DeviceOpen() const;
 
-    void MusicStop();
-    void MusicClose();
-    bool MusicOpen(const std::string& path);
-    void MusicPlayFromStart();
-    // 0 and "playing", or "stopped" before the play and once the piece's length has
-    // passed (then whatever still sounds is let go); 263 when nothing is open.
-    int MusicMode(std::string& mode);
+    void MusicStop() override;
+    void MusicClose() override;
+    bool MusicOpen(const std::string& path) override;
+    void MusicPlayFromStart() override;
+    // Once the piece's length has passed, whatever still sounds is let go.
+    int MusicMode(std::string& mode) override;
     // The open piece plays from its render (false: synthesised live, or nothing open).
     bool MusicFromRender() const;
 
-    // Music and effects silent or not; what plays goes on meanwhile, so a tune comes
-    // back where it would be.
-    void SetMuted(bool muted);
-
-    // One effect at a time: mode 0 loops, above 0 plays once, below 0 returns at its end.
-    void WavePlay(const std::string& path, int16_t mode);
+    void SetMuted(bool muted) override;
+    void WavePlay(const std::string& path, int16_t mode) override;
 
     // Called from the event pump: closes the device once nothing has sounded for a while,
     // so that an idle screen does not wake the mixer ninety times a second.

@@ -12,6 +12,7 @@
 #include "platform/dialog/input_dialog.h"
 #include "platform/input/pad_map.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace M_Function {
 
@@ -65,14 +66,7 @@ void DialogWindow::Present(const Image& image) {
     SDL_RenderPresent(renderer_);
 }
 
-void DialogWindow::Destroy() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-}
+void DialogWindow::Destroy() { DestroyWindow(window_, renderer_, {&texture_}); }
 
 namespace {
 
@@ -157,7 +151,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
             host.Show(host.picture_);
             if (!textInputWasOn) SDL_StopTextInput();
             // Keys typed into the dialog were meant for it: the game's next poll must not see them.
-            host.latched_.Clear();
+            host.keys_.ForgetPresses();
             if (host.window_) {
                 SDL_RaiseWindow(host.window_);
                 SDL_SetWindowInputFocus(host.window_);

@@ -16,7 +16,10 @@
 #include "platform/sdl/game_font.h"
 #include "platform/m_function.h"
 #include "platform/input/pad_map.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialog.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/view/fill_rule.h"
 #include "platform/sdl/x11_errors.h"
 
@@ -35,8 +38,9 @@ constexpr double kNoteMs = 1500;
 // Room for a window frame and caption around the picture (behaviour.md [window-size]).
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
-// The game's virtual-key codes for a physical key, or 0.
-int VirtualKeyOf(SDL_Scancode sc) {
+// The game's virtual-key code for a physical key, or 0, and which of a pair it is.
+int VirtualKeyOf(SDL_Scancode sc, KeySide& side) {
+    side = sc == SDL_SCANCODE_RSHIFT || sc == SDL_SCANCODE_RCTRL ? KeySide::Right : KeySide::Left;
     switch (sc) {
         case SDL_SCANCODE_LSHIFT:
         case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
@@ -58,24 +62,9 @@ int VirtualKeyOf(SDL_Scancode sc) {
     std::exit(1);
 }
 
-bool Held(const Uint8* keys, int vk) {
-    switch (vk) {
-        case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
-        case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
-        case VK_TAB: return keys[SDL_SCANCODE_TAB];
-        case VK_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
-        case VK_SPACE: return keys[SDL_SCANCODE_SPACE];
-        case VK_LEFT: return keys[SDL_SCANCODE_LEFT];
-        case VK_UP: return keys[SDL_SCANCODE_UP];
-        case VK_RIGHT: return keys[SDL_SCANCODE_RIGHT];
-        case VK_DOWN: return keys[SDL_SCANCODE_DOWN];
-        default: return false;
-    }
-}
-
 }  // namespace
 
-SdlHost::SdlHost() = default;
+SdlHost::SdlHost() : sound_(std::make_unique<sound::NullSound>()) {}
 
 SdlHost::~SdlHost() { ShutDown(); }
 
@@ -83,19 +72,13 @@ void SdlHost::ShutDown() {
     if (!started_) return;
     started_ = false;
     SDL_DelEventWatch(&SdlHost::WatchKeys, this);
-    audio_.Shutdown();
+    sound_ = std::make_unique<sound::NullSound>();
+    audio_ = nullptr;
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
     dialogWindow_.reset();
-    if (note_) SDL_DestroyTexture(note_);
-    if (upscaled_) SDL_DestroyTexture(upscaled_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = upscaled_ = note_ = nullptr;
+    DestroyWindow(window_, renderer_, {&note_, &upscaled_, &texture_});
     upscaledFactor_ = 0;
-    renderer_ = nullptr;
-    window_ = nullptr;
     font_.reset();
     SDL_Quit();
 }
@@ -121,13 +104,15 @@ void SdlHost::Start() {
         NoDisplay(display && *display ? std::string("no X server answers at ") + display
                                       : std::string("DISPLAY is not set"));
     }
-    perfFreq_ = SDL_GetPerformanceFrequency();
-    perfStart_ = SDL_GetPerformanceCounter();
+    SdlClockMs();  // the clock counts from here
     std::string error;
     font_ = OpenGameFont(error);
     if (!font_) Fatal(error);
-    // No sound card is no reason to stop: the game plays on silently.
-    audio_.Open();
+    // No sound card is no reason to stop: the game plays on silently, on the null sound.
+    if (auto audio = std::make_unique<SdlAudio>(); audio->Open()) {
+        audio_ = audio.get();
+        sound_ = std::move(audio);
+    }
     if (options_.mute) SetMuted(true);
     // Pads are welcome, not needed. Those already plugged in arrive as "added" events too.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -137,32 +122,21 @@ void SdlHost::Start() {
 int SDLCALL SdlHost::WatchKeys(void* data, SDL_Event* e) {
     // Runs as events are gathered, so a tap between two polls is still seen by the next poll
     // (behaviour.md [key-latch]).
-    auto* self = static_cast<SdlHost*>(data);
+    auto& host = *static_cast<SdlHost*>(data);
     if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
-        const int vk = VirtualKeyOf(e->key.keysym.scancode);
-        auto& host = *static_cast<SdlHost*>(self);
-        if (vk) ++host.keyChanges_;
-        if (vk && e->type == SDL_KEYDOWN) host.latched_.Press(vk, host.NowMs());
+        KeySide side = KeySide::Left;
+        if (const int vk = VirtualKeyOf(e->key.keysym.scancode, side))
+            host.keys_.Change(vk, e->type == SDL_KEYDOWN, side, host.NowMs());
     } else if (e->type == SDL_CONTROLLERBUTTONDOWN && e->cbutton.button < kPadButtons) {
-        auto& host = *static_cast<SdlHost*>(self);
-        const int vk = PadKeyOf(PadButton(e->cbutton.button));
-        if (vk && host.focused_) host.latched_.Press(vk, host.NowMs());
-    } else if (e->type == SDL_WINDOWEVENT) {
-        auto& host = *static_cast<SdlHost*>(self);
-        if (host.window_ && e->window.windowID == SDL_GetWindowID(host.window_)) {
-            if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.focused_ = true;
-            if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                host.focused_ = false;
-                host.latched_.Clear();
-            }
-        }
+        host.keys_.PadPress(PadButton(e->cbutton.button), host.NowMs());
+    } else if (e->type == SDL_WINDOWEVENT && host.window_ && e->window.windowID == SDL_GetWindowID(host.window_)) {
+        if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.keys_.SetFocus(true);
+        if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) host.keys_.SetFocus(false);
     }
     return 1;
 }
 
-double SdlHost::NowMs() {
-    return double(SDL_GetPerformanceCounter() - perfStart_) * 1000.0 / double(perfFreq_);
-}
+double SdlHost::NowMs() { return SdlClockMs(); }
 
 bool SdlHost::HandlePadEvent(const SDL_Event& e) {
     if (e.type == SDL_CONTROLLERDEVICEADDED) {
@@ -184,16 +158,15 @@ bool SdlHost::HandlePadEvent(const SDL_Event& e) {
     return false;
 }
 
-bool SdlHost::PadHeld(int vk) {
-    for (SDL_GameController* pad : pads_) {
-        PadState state;
+void SdlHost::ReadPads() {
+    std::vector<PadState> states(pads_.size());
+    for (size_t i = 0; i < pads_.size(); ++i) {
         for (int b = 0; b < kPadButtons; ++b)
-            state.buttons[size_t(b)] = SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b)) != 0;
-        state.leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        state.leftY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (PadHolds(state, vk)) return true;
+            states[i].buttons[size_t(b)] = SDL_GameControllerGetButton(pads_[i], SDL_GameControllerButton(b)) != 0;
+        states[i].leftX = SDL_GameControllerGetAxis(pads_[i], SDL_CONTROLLER_AXIS_LEFTX);
+        states[i].leftY = SDL_GameControllerGetAxis(pads_[i], SDL_CONTROLLER_AXIS_LEFTY);
     }
-    return false;
+    keys_.SetPads(states);  // the presses came as events, latched by the key watch
 }
 
 void SdlHost::HandleEvent(const SDL_Event& e) {
@@ -266,7 +239,7 @@ SDL_Point SdlHost::ToPicture(int x, int y) const {
 
 void SdlHost::SetMuted(bool muted) {
     muted_ = muted;
-    audio_.SetMuted(muted);
+    sound_->SetMuted(muted);
 }
 
 void SdlHost::PumpEvents() {
@@ -277,36 +250,27 @@ void SdlHost::PumpEvents() {
 
 void SdlHost::ServiceGameWindow() {
     RunDueTimer();
-    audio_.Service();
+    if (audio_) audio_->Service();
     ServiceNote();
 }
 
-void SdlHost::HandleGameWindowEvent(const SDL_Event& e) { HandleEvent(e); }
+void SdlHost::WaitMs(int32_t ms) { PumpFor(ms); }
 
-void SdlHost::WaitMs(int32_t ms) {
-    const double deadline = NowMs() + ms;
-    PumpEvents();
-    for (;;) {
-        const double remaining = deadline - NowMs();
-        if (remaining <= 0) break;
-        // Sleep until an event, the next timer tick or the deadline; rounding the timeout
-        // up keeps the wait from ending early.
-        double sleep = std::max(0.0, std::min(remaining, MsUntilTick()));
-        if (noteUntil_ >= 0) sleep = std::min(sleep, std::max(0.0, noteUntil_ - NowMs()));
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, int(std::ceil(sleep)))) HandleEvent(e);
-        PumpEvents();
-    }
+void SdlHost::SleepForEvents(double ms) {
+    // A note's end is a change to show; rounding the timeout up keeps the wait from ending early.
+    if (noteUntil_ >= 0) ms = std::min(ms, std::max(0.0, noteUntil_ - NowMs()));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(std::ceil(ms)))) HandleEvent(e);
 }
 
 void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
-    const uint64_t seen = keyChanges_;
+    const uint64_t seen = keys_.Changes();
     const double deadline = NowMs() + ms;
     std::vector<SDL_Event> held;
     // Sleeping in SDL's own wait wakes on the key's event at once; the key watch counts it.
     for (;;) {
         const double remaining = deadline - NowMs();
-        if (keyChanges_ != seen || remaining <= 0) break;
+        if (keys_.Changes() != seen || remaining <= 0) break;
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, int(std::ceil(remaining)))) continue;
         if (handleEvents) {
@@ -324,18 +288,13 @@ void SdlHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
 
 bool SdlHost::HasFocus() {
     SDL_PumpEvents();
-    return focused_;
+    return keys_.Focused();
 }
 
 int16_t SdlHost::KeyState(int vk) {
-    if (vk < 0 || vk > 255) return 0;
     SDL_PumpEvents();
-    if (!focused_) return 0;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool latched = latched_.Take(vk, NowMs());
-    // Keyboard and gamepads count together.
-    if (Held(keys, vk) || PadHeld(vk)) return int16_t(-32768);
-    return latched ? 1 : 0;
+    ReadPads();
+    return keys_.Poll(vk, NowMs());
 }
 
 void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
@@ -541,20 +500,6 @@ bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& erro
 
 bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
     return font_ && font_->Raster(text, points, out);
-}
-
-void SdlHost::MusicStop() { audio_.MusicStop(); }
-void SdlHost::MusicClose() { audio_.MusicClose(); }
-bool SdlHost::MusicOpen(const std::string& path) {
-    // Anything but a regular file could block the open for ever: it stays silent instead.
-    if (!IsRegularFile(path)) return false;
-    return audio_.MusicOpen(path);
-}
-void SdlHost::MusicPlayFromStart() { audio_.MusicPlayFromStart(); }
-int SdlHost::MusicMode(std::string& mode) { return audio_.MusicMode(mode); }
-void SdlHost::WavePlay(const std::string& path, int16_t mode) {
-    // An effect that cannot be played still cuts off the one before.
-    audio_.WavePlay(IsRegularFile(path) ? path : std::string(), mode);
 }
 
 uint64_t SdlHost::ClockSeed() {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/input/tap_latch.h"
+#include "platform/input/key_model.h"
+#include "platform/sound/sound.h"
 
 namespace M_Function {
 
@@ -21,6 +21,7 @@ struct StartOptions {
 };
 
 class DialogWindow;
+class SdlAudio;
 
 class SdlHost : public Host {
 public:
@@ -47,21 +48,15 @@ public:
     std::string ProgramDir() override;
     bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
-    void MusicStop() override;
-    void MusicClose() override;
-    bool MusicOpen(const std::string& path) override;
-    void MusicPlayFromStart() override;
-    int MusicMode(std::string& mode) override;
-    void WavePlay(const std::string& path, int16_t mode) override;
+    sound::Sound& Audio() override { return *sound_; }
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultAnswer) override;
     uint64_t ClockSeed() override;
     [[noreturn]] void EndProgram(int status) override;
     [[noreturn]] void Fatal(const std::string& message) override;
 
-    // For a modal dialog's own loop: handles one event that belongs to the game window
-    // (close, exposure), then runs a due timer tick.
-    void HandleGameWindowEvent(const SDL_Event& e);
+    // For a modal dialog's own loop: runs a due timer tick, lets an idle sound card go and
+    // takes away a note whose time is up.
     void ServiceGameWindow();
     TextRasteriser& Font() { return *font_; }
     bool Fullscreen() const;
@@ -81,6 +76,9 @@ public:
     // sent again, while an exposure, a new size or fullscreen always sends it again.
     uint64_t Presents() const { return presents_; }
 
+protected:
+    void SleepForEvents(double ms) override;
+
 private:
     // Closes the window, the sound and SDL itself; safe to call more than once.
     void ShutDown();
@@ -91,7 +89,8 @@ private:
     void Show(const Image& image);
     // Gamepads come and go with these events; true when e was one of them.
     bool HandlePadEvent(const SDL_Event& e);
-    bool PadHeld(int vk);
+    // The pads' buttons and sticks as they are now, into the key model.
+    void ReadPads();
     // Alt+Enter and F11; true when the key was one of them.
     bool HandleWindowKey(const SDL_KeyboardEvent& key);
     // A short note over the picture, drawn by the host and never into the game's image.
@@ -118,8 +117,9 @@ private:
     std::unique_ptr<TextRasteriser> font_;  // from Start on
     std::unique_ptr<DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
-    SdlAudio audio_;
-    TapLatch latched_;
+    std::unique_ptr<sound::Sound> sound_;  // SdlAudio, or NullSound without a sound card
+    SdlAudio* audio_ = nullptr;             // the same SdlAudio, for the pump's service
+    KeyModel keys_;
     StartOptions options_;
     Image picture_;             // the game's picture as last presented
     bool pictureShown_ = false; // the window shows picture_ as it is, nothing over it
@@ -127,10 +127,6 @@ private:
     Image icon_;
     bool dialogOver_ = false;   // the area-select panel is drawn over it
     bool pictureNew_ = false;   // presented while the panel was over it
-    bool focused_ = true;  // no news of the focus (no window manager): keys are ours
-    uint64_t keyChanges_ = 0;  // key presses and releases seen as events are gathered
-    Uint64 perfFreq_ = 1;
-    Uint64 perfStart_ = 0;
     bool started_ = false;
 };
 

@@ -23,12 +23,6 @@ extern "C" {
 // web/library.js
 void zx_present(const uint8_t* rgba, int width, int height);
 void zx_set_caption(const char* caption);
-int zx_music_open(const char* path);
-void zx_music_play(void);
-void zx_music_stop(void);
-void zx_music_close(void);
-int zx_music_mode(void);
-double zx_effect_play(const char* path, int loop);
 int zx_pad_count(void);
 int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
 void zx_stopped(int status, const char* message);
@@ -44,25 +38,30 @@ namespace M_Function {
 namespace {
 
 constexpr const char* kGlyphFile = "/web/glyphs.bin";
-constexpr int kMusicNone = 0;
-constexpr int kMusicPlaying = 2;
 // How often gamepads, which send no events, are read while the game waits for a change.
 constexpr double kPadPollMs = 16;
 
-// The game's virtual key for a physical key position (KeyboardEvent.code), or 0.
-int VirtualKeyOf(const char* code) {
+// The game's virtual key for a physical key position (KeyboardEvent.code), or 0, and which
+// of a pair it is.
+int VirtualKeyOf(const char* code, KeySide& side) {
     struct Entry {
         const char* code;
         int vk;
+        KeySide side;
     };
     static const Entry kKeys[] = {
-        {"ShiftLeft", VK_SHIFT}, {"ShiftRight", VK_SHIFT},     {"ControlLeft", VK_CONTROL},
-        {"ControlRight", VK_CONTROL}, {"Escape", VK_ESCAPE},   {"Space", VK_SPACE},
-        {"ArrowLeft", VK_LEFT},  {"ArrowUp", VK_UP},           {"ArrowRight", VK_RIGHT},
-        {"ArrowDown", VK_DOWN},
+        {"ShiftLeft", VK_SHIFT, KeySide::Left},     {"ShiftRight", VK_SHIFT, KeySide::Right},
+        {"ControlLeft", VK_CONTROL, KeySide::Left}, {"ControlRight", VK_CONTROL, KeySide::Right},
+        {"Escape", VK_ESCAPE, KeySide::Left},       {"Space", VK_SPACE, KeySide::Left},
+        {"ArrowLeft", VK_LEFT, KeySide::Left},      {"ArrowUp", VK_UP, KeySide::Left},
+        {"ArrowRight", VK_RIGHT, KeySide::Left},    {"ArrowDown", VK_DOWN, KeySide::Left},
     };
-    for (const Entry& e : kKeys)
-        if (std::strcmp(code, e.code) == 0) return e.vk;
+    for (const Entry& e : kKeys) {
+        if (std::strcmp(code, e.code) == 0) {
+            side = e.side;
+            return e.vk;
+        }
+    }
     return 0;
 }
 
@@ -101,15 +100,13 @@ bool DialogKeyOf(const EmscriptenKeyboardEvent& e, DialogKey& key) {
 
 WebHost* gHost = nullptr;
 
-// Shift and Ctrl have a key on either side: the key is held while either is.
-std::array<int, 256> gSidesHeld{};
-
 // Keys typed into the panel: its own keys, and printable characters as typed (the page's
 // keyboard layout decides which). The game's keys still note their releases.
 EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, InputDialog& dialog) {
     zx_wake();
-    const int vk = VirtualKeyOf(e->code);
-    if (vk && !(type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat)) gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    KeySide side = KeySide::Left;
+    const int vk = VirtualKeyOf(e->code, side);
+    if (vk && !(type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat)) gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN, side);
     if (type != EMSCRIPTEN_EVENT_KEYDOWN) return EM_TRUE;
     DialogKey key;
     if (DialogKeyOf(*e, key)) {
@@ -134,10 +131,11 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
         if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) zx_sound_toggle();
         return EM_TRUE;
     }
-    const int vk = VirtualKeyOf(e->code);
+    KeySide side = KeySide::Left;
+    const int vk = VirtualKeyOf(e->code, side);
     if (!vk) return EM_FALSE;  // the browser's own keys keep working
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return EM_TRUE;
-    gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN, side);
     return EM_TRUE;  // no scrolling the page with the arrows or Space
 }
 
@@ -252,7 +250,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zx_dialog_submit() {
 
 // A key held or let go on the touch screen.
 extern "C" EMSCRIPTEN_KEEPALIVE void zx_touch_key(int vk, int down) {
-    if (gHost) gHost->TouchKey(vk, down != 0);
+    if (gHost) gHost->KeyEvent(vk, down != 0, KeySide::Touch);
 }
 
 // The page's close request, as the desktop's window has (a recording stops and is kept).
@@ -289,36 +287,23 @@ void WebHost::Start() {
     emscripten_set_mousemove_callback("#screen", nullptr, EM_TRUE, &OnMouse);
     emscripten_set_mouseleave_callback("#screen", nullptr, EM_TRUE, &OnMouseLeave);
     zx_page_hooks();
-    // No news of the focus yet: the keys are ours, as on the desktop.
-    focused_ = true;
 }
 
-void WebHost::KeyEvent(int vk, bool down) {
-    const size_t k = size_t(vk);
-    ++keyChanges_;
+void WebHost::KeyEvent(int vk, bool down, KeySide side) {
+    // Noted now, applied when the game next looks: the browser may keep the game from
+    // running for longer than a tap is remembered, and a tap must count from when the game
+    // could first see it.
+    pendingKeys_.push_back({vk, down, side});
     zx_wake();
-    // A key reaches the page only while it has the keyboard.
-    focused_ = true;
-    if (down) {
-        ++gSidesHeld[k];
-        latched_[k] = true;
-    } else if (gSidesHeld[k] > 0) {
-        --gSidesHeld[k];
-    }
-    held_[k] = gSidesHeld[k] > 0;
 }
 
-void WebHost::TouchKey(int vk, bool down) {
-    if (vk < 0 || vk > 255) return;
-    const size_t k = size_t(vk);
-    ++keyChanges_;
-    zx_wake();
-    if (down) {
-        ++touchHeld_[k];
-        latched_[k] = true;
-    } else if (touchHeld_[k] > 0) {
-        --touchHeld_[k];
+void WebHost::TakeKeys() {
+    for (const PendingKey& k : pendingKeys_) {
+        // A key reaches the page only while it has the keyboard.
+        if (!keys_.Focused()) keys_.SetFocus(true);
+        keys_.Change(k.vk, k.down, k.side, NowMs());
     }
+    pendingKeys_.clear();
 }
 
 void WebHost::CloseRequest() {
@@ -327,33 +312,20 @@ void WebHost::CloseRequest() {
 }
 
 void WebHost::FocusEvent(bool focused) {
-    focused_ = focused;
-    // Keys let go while the page was away never send their key-up.
-    if (!focused) {
-        gSidesHeld.fill(0);
-        held_.fill(false);
-        touchHeld_.fill(0);
-        latched_.fill(false);
-    }
+    // Keys let go while the page was away never send their key-up: the model lets go of all.
+    TakeKeys();
+    keys_.SetFocus(focused);
 }
 
 double WebHost::NowMs() { return emscripten_get_now() - start_; }
 
-void WebHost::WaitMs(int32_t ms) {
-    const double deadline = NowMs() + ms;
-    PumpEvents();
-    for (;;) {
-        const double remaining = deadline - NowMs();
-        if (remaining <= 0) break;
-        // The page's handlers run during the sleep; a timer tick due earlier cuts it short.
-        const double sleep = std::max(0.0, std::min(remaining, MsUntilTick()));
-        emscripten_sleep(unsigned(std::ceil(sleep)));
-        PumpEvents();
-    }
-}
+void WebHost::WaitMs(int32_t ms) { PumpFor(ms); }
+
+// The page's handlers run during the sleep.
+void WebHost::SleepForEvents(double ms) { emscripten_sleep(unsigned(std::ceil(ms))); }
 
 void WebHost::PumpEvents() {
-    SamplePads();
+    ReadInput();
     if (closeRequested_) {
         closeRequested_ = false;
         RunUnload();
@@ -361,62 +333,49 @@ void WebHost::PumpEvents() {
     RunDueTimer();
 }
 
-void WebHost::SamplePads() {
-    // The browser sends no button events: a press is a button found down that was up.
+void WebHost::ReadInput() {
+    TakeKeys();
+    // The browser sends no button events: the model finds the buttons that went down.
     const int count = std::max(0, zx_pad_count());
-    pads_.resize(size_t(count));
+    std::vector<PadState> pads(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::array<uint8_t, kStandardButtonCount> down{};
         double axes[2] = {0, 0};
-        PadState now;
-        if (zx_pad_read(i, down.data(), kStandardButtonCount, axes)) {
-            for (int b = 0; b < kStandardButtonCount; ++b)
-                if (down[size_t(b)] && kStandardButtons[b] != PadButton::Count)
-                    now.buttons[size_t(kStandardButtons[b])] = true;
-            now.leftX = int(std::clamp(axes[0], -1.0, 1.0) * 32767);
-            now.leftY = int(std::clamp(axes[1], -1.0, 1.0) * 32767);
-        }
-        for (int b = 0; b < kPadButtons; ++b) {
-            const PadButton button = PadButton(b);
-            if (!now.Pressed(button) || pads_[size_t(i)].Pressed(button) || !focused_) continue;
-            DialogKey key;
-            if (dialog_) {
-                if (PadDialogKey(button, key)) dialog_->Key(key);
-            } else if (const int vk = PadKeyOf(button)) {
-                latched_[size_t(vk)] = true;
-                ++keyChanges_;
-            }
-        }
-        pads_[size_t(i)] = now;
+        if (!zx_pad_read(i, down.data(), kStandardButtonCount, axes)) continue;
+        PadState& now = pads[size_t(i)];
+        for (int b = 0; b < kStandardButtonCount; ++b)
+            if (down[size_t(b)] && kStandardButtons[b] != PadButton::Count) now.buttons[size_t(kStandardButtons[b])] = true;
+        now.leftX = int(std::clamp(axes[0], -1.0, 1.0) * 32767);
+        now.leftY = int(std::clamp(axes[1], -1.0, 1.0) * 32767);
+    }
+    for (const PadButton button : keys_.SetPads(pads)) {
+        DialogKey key;
+        if (!dialog_) keys_.PadPress(button, NowMs());
+        else if (keys_.Focused() && PadDialogKey(button, key)) dialog_->Key(key);
     }
 }
 
 void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
     // The page's key handlers run only while the game sleeps, and a key's handler ends the
     // sleep: no polling. Gamepads send no events, so with one connected the sleep is a frame.
-    const uint64_t seen = keyChanges_;
+    ReadInput();  // what came before the wait is no change during it
+    const uint64_t seen = keys_.Changes();
     const double deadline = NowMs() + ms;
     for (;;) {
         const double remaining = deadline - NowMs();
-        if (keyChanges_ != seen || remaining <= 0) break;
+        if (keys_.Changes() != seen || remaining <= 0) break;
         double sleep = remaining;
-        if (!pads_.empty()) sleep = std::min(sleep, kPadPollMs);
+        if (keys_.PadCount() > 0) sleep = std::min(sleep, kPadPollMs);
         if (handleEvents) sleep = std::min(sleep, MsUntilTick());
         zx_sleep(int(std::ceil(std::max(0.0, sleep))));
-        SamplePads();
+        ReadInput();
         if (handleEvents) PumpEvents();
     }
 }
 
 int16_t WebHost::KeyState(int vk) {
-    if (vk < 0 || vk > 255 || !focused_) return 0;
-    SamplePads();
-    const bool latched = latched_[size_t(vk)];
-    latched_[size_t(vk)] = false;
-    // Keyboard, touch and gamepads count together.
-    const bool padHeld = std::any_of(pads_.begin(), pads_.end(), [vk](const PadState& p) { return PadHolds(p, vk); });
-    if (held_[size_t(vk)] || touchHeld_[size_t(vk)] > 0 || padHeld) return int16_t(-32768);
-    return latched ? 1 : 0;
+    ReadInput();
+    return keys_.Poll(vk, NowMs());
 }
 
 void WebHost::ShowWindow(const std::string& caption, int w, int h) {
@@ -475,35 +434,6 @@ bool WebHost::RasterText(const std::string& text, int points, TextMask& out) {
     return font_.Raster(text, points, out);
 }
 
-void WebHost::MusicStop() { zx_music_stop(); }
-void WebHost::MusicClose() { zx_music_close(); }
-
-bool WebHost::MusicOpen(const std::string& path) {
-    // The page plays the tune rendered beside the MIDI file; it has no synthesiser of its own.
-    std::string rendered = path;
-    const size_t dot = rendered.rfind('.');
-    if (dot != std::string::npos && rendered.substr(dot) == ".mid") rendered.replace(dot, 4, ".ogg");
-    return zx_music_open(rendered.c_str()) != 0;
-}
-
-void WebHost::MusicPlayFromStart() { zx_music_play(); }
-
-int WebHost::MusicMode(std::string& mode) {
-    const int state = zx_music_mode();
-    if (state == kMusicNone) {
-        mode.clear();
-        return kInvalidDeviceName;
-    }
-    mode = state == kMusicPlaying ? "playing" : "stopped";
-    return 0;
-}
-
-void WebHost::WavePlay(const std::string& path, int16_t mode) {
-    const double ms = zx_effect_play(path.c_str(), mode == 0 ? 1 : 0);
-    // Played to its end before returning, as the desktop does; nothing else runs meanwhile.
-    if (mode < 0 && ms > 0) emscripten_sleep(unsigned(std::ceil(ms)));
-}
-
 std::string WebHost::InputBox(const std::string& prompt, const std::string&, const std::string& def) {
     // Drawn over the game's picture, as the desktop does on the whole screen: the page has
     // no windows of its own.
@@ -518,7 +448,8 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
             host.dialog_ = nullptr;
             host.Show(host.picture_);
             // Keys typed into the panel were meant for it: the game's next poll must not see them.
-            host.latched_.fill(false);
+            host.TakeKeys();
+            host.keys_.ForgetPresses();
         }
     } restore{*this};
 
@@ -532,7 +463,7 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
         // The page's handlers run during the sleep and end it when they change the panel;
         // otherwise it lasts until the caret's blink or a timer tick (or a gamepad's read).
         double sleep = std::min(dialog.NextBlink() - NowMs(), MsUntilTick());
-        if (!pads_.empty()) sleep = std::min(sleep, kPadPollMs);
+        if (keys_.PadCount() > 0) sleep = std::min(sleep, kPadPollMs);
         zx_sleep(int(std::ceil(std::max(0.0, sleep))));
         PumpEvents();
         dialog.Tick(NowMs());

@@ -9,7 +9,8 @@
 
 #include "platform/text/baked_font.h"
 #include "platform/host.h"
-#include "platform/input/pad_map.h"
+#include "platform/input/key_model.h"
+#include "platform/web/web_sound.h"
 
 namespace M_Function {
 
@@ -23,52 +24,56 @@ public:
     void PumpEvents() override;
     void AwaitKeyChange(int32_t ms, bool handleEvents) override;
     int16_t KeyState(int vk) override;
-    bool HasFocus() override { return focused_; }
+    bool HasFocus() override {
+        TakeKeys();
+        return keys_.Focused();
+    }
     void ShowWindow(const std::string& caption, int w, int h) override;
     void Present(const Image& image) override;
     std::string ProgramDir() override;
     bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, TextMask& out) override;
-    void MusicStop() override;
-    void MusicClose() override;
-    bool MusicOpen(const std::string& path) override;
-    void MusicPlayFromStart() override;
-    int MusicMode(std::string& mode) override;
-    void WavePlay(const std::string& path, int16_t mode) override;
+    sound::Sound& Audio() override { return sound_; }
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultAnswer) override;
     uint64_t ClockSeed() override;
     [[noreturn]] void EndProgram(int status) override;
     [[noreturn]] void Fatal(const std::string& message) override;
 
-    // From the page's event handlers, which run while the game sleeps.
-    void KeyEvent(int vk, bool down);
-    // The touch screen's keys: a source of their own, so the keyboard letting go of a key
-    // never lets go of one a finger holds.
-    void TouchKey(int vk, bool down);
+    // From the page's event handlers, which run while the game sleeps: the keyboard's keys
+    // and the touch screen's (a side of their own, so the keyboard letting go of a key never
+    // lets go of one a finger holds).
+    void KeyEvent(int vk, bool down, KeySide side);
     // The page asks the game to close, as the desktop's window manager does.
     void CloseRequest();
     void FocusEvent(bool focused);
     // The open area-select panel, which takes the page's keys and pointer; null when none.
     InputDialog* Dialog() { return dialog_; }
 
+protected:
+    void SleepForEvents(double ms) override;
+
 private:
     [[noreturn]] void Stop(int status, const std::string& message);
-    // Reads the gamepads; a button's press latches its key, or is the open dialog's key.
-    void SamplePads();
+    // Applies the keys noted since the game last looked, stamped with the time it looks.
+    void TakeKeys();
+    // The keys, then the gamepads; a button's press latches its key, or is the open dialog's key.
+    void ReadInput();
     void Show(const Image& image);
 
     BakedFont font_;
     InputDialog* dialog_ = nullptr;
     Image picture_;             // the game's picture as last presented, under the panel
     bool pictureNew_ = false;   // presented while the panel was over it
-    std::vector<PadState> pads_;
-    std::array<bool, 256> held_{};
-    std::array<bool, 256> latched_{};
-    std::array<int, 256> touchHeld_{};
+    struct PendingKey {
+        int vk;
+        bool down;
+        KeySide side;
+    };
+    std::vector<PendingKey> pendingKeys_;
+    KeyModel keys_;
+    WebSound sound_;
     bool closeRequested_ = false;
-    bool focused_ = true;
-    uint64_t keyChanges_ = 0;
     double start_ = 0;
     int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
     int shownHeight_ = 0;

@@ -116,15 +116,25 @@ TEST_F(MusicTest, PlayWavePassesPathAndMode) {
                                                "wave wave04.wav -1"}));
 }
 
-// A music device that answers the mode query with a given result and text.
-class ModeHost : public ScriptedHost {
+// A music device that answers the mode query with a given result and text, and logs plays.
+class ModeSound : public sound::NullSound {
 public:
+    explicit ModeSound(ScriptedHost& host) : host_(host) {}
     int MusicMode(std::string& mode) override {
         mode = text;
         return result;
     }
+    void MusicPlayFromStart() override { host_.Log("midi play"); }
     int result = 0;
     std::string text;
+
+private:
+    ScriptedHost& host_;
+};
+
+struct ModeHost : ScriptedHost {
+    ModeHost() { UseSound(&sound); }
+    ModeSound sound{*this};
 };
 
 struct TickCase {
@@ -139,8 +149,8 @@ class TickRule : public ::testing::TestWithParam<TickCase> {};
 TEST_P(TickRule, RestartsOnlyAStoppedPieceOutsideTheEnding) {
     ModeHost host;
     UseHost(&host);
-    host.result = GetParam().result;
-    host.text = GetParam().mode;
+    host.sound.result = GetParam().result;
+    host.sound.text = GetParam().mode;
     Module1::EndingMusic = GetParam().endingMusic;
     Module1::BGM_Check_Timer();
     EXPECT_EQ(host.LogWith("midi play").size(), GetParam().restarts ? 1u : 0u);
@@ -163,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QueryMusicMode, ReplyHoldsAtMostFifteenCharacters) {
     ModeHost host;
     UseHost(&host);
-    host.text = "stopped and then some more";
+    host.sound.text = "stopped and then some more";
     std::string reply;
     EXPECT_EQ(QueryMusicMode(reply), 0);
     EXPECT_EQ(reply, "stopped and the");

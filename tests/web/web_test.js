@@ -232,6 +232,15 @@ async function scenarioPlay(page, url) {
   }, 10000);
   await page.keyboard.up('ArrowLeft');
   console.log(`     ship x ${before} -> ${moved}`);
+
+  // A tap is remembered for about a frame: a Ctrl tapped a second before Shift does not
+  // hide "PAUSE".
+  await tap(page, 'Control');
+  await page.waitForTimeout(1000);
+  await tap(page, 'Shift');
+  await waitFor('Shift a second after a Ctrl tap shows "PAUSE"', async () => pauseInk(await canvasPixels(page)) > 40, 5000);
+  await tap(page, 'Shift');
+  await waitFor('Shift again goes on with play', async () => pauseInk(await canvasPixels(page)) === 0, 5000);
 }
 
 // Waits for a backdrop under the field, and checks it is that one and not another.
@@ -354,7 +363,6 @@ async function scenarioPad(page, url) {
   check(seen >= 5, `A held fires: shots above the ship in ${seen} of 8 frames`);
 
   // The page loses the focus: play pauses, and Shift goes on, as on the desktop.
-  const pauseInk = (p) => coloursIn(p, 160, 192, 80, 180).get(YELLOW.join(',')) || 0;
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
   await waitFor('losing the focus shows "PAUSE"', async () => pauseInk(await canvasPixels(page)) > 40, 5000);
   const paused = await canvasPixels(page);

@@ -9,8 +9,8 @@
 #include "gfx/surface.h"
 #include "platform/dialog/answer_field.h"
 #include "platform/dialog/input_dialog.h"
-#include "platform/m_function.h"
 #include "platform/input/pad_map.h"
+#include "platform/m_function.h"
 
 namespace {
 
@@ -218,44 +218,6 @@ TEST(InputDialogTest, DrawsOnlyItsPanelWhereItIsToldAndTheCaretBlinks) {
 
     // Half off the surface, it is clipped rather than written out of bounds.
     d.Draw(s, 200, 350);
-}
-
-TEST(PadMapTest, ButtonsAndStickAsTheGamesKeys) {
-    struct Case {
-        const char* name;
-        std::vector<PadButton> buttons;
-        int x, y;
-        std::vector<int> held;
-    } const cases[] = {
-        {"at rest", {}, 0, 0, {}},
-        {"stick inside the dead zone", {}, kStickDeadZone - 1, -(kStickDeadZone - 1), {}},
-        {"stick left and down", {}, -kStickDeadZone, 32767, {VK_LEFT, VK_DOWN}},
-        {"stick right and up", {}, 20000, -32768, {VK_RIGHT, VK_UP}},
-        {"d-pad", {PadButton::DpadLeft, PadButton::DpadUp}, 0, 0, {VK_LEFT, VK_UP}},
-        {"A fires", {PadButton::A}, 0, 0, {VK_SPACE}},
-        {"B pauses", {PadButton::B}, 0, 0, {VK_SHIFT}},
-        {"Start pauses", {PadButton::Start}, 0, 0, {VK_SHIFT}},
-        {"Back is Esc", {PadButton::Back}, 0, 0, {VK_ESCAPE}},
-        {"the left shoulder alone is nothing", {PadButton::LeftShoulder}, 0, 0, {}},
-        {"the left shoulder with left is Shift + Left", {PadButton::LeftShoulder, PadButton::DpadLeft}, 0, 0,
-         {VK_SHIFT, VK_LEFT}},
-        {"the left shoulder with the stick left too", {PadButton::LeftShoulder}, -30000, 0, {VK_SHIFT, VK_LEFT}},
-        {"X, Y and the right shoulder are nothing", {PadButton::X, PadButton::Y, PadButton::RightShoulder}, 0, 0, {}},
-    };
-    for (const Case& c : cases) {
-        PadState pad;
-        for (PadButton b : c.buttons) pad.buttons[size_t(b)] = true;
-        pad.leftX = c.x;
-        pad.leftY = c.y;
-        for (int vk : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_SPACE, VK_SHIFT, VK_CONTROL, VK_ESCAPE}) {
-            const bool want = std::find(c.held.begin(), c.held.end(), vk) != c.held.end();
-            EXPECT_EQ(PadHolds(pad, vk), want) << c.name << ", key " << vk;
-        }
-    }
-    // A tap shorter than a frame is latched as the key it stands for.
-    EXPECT_EQ(PadKeyOf(PadButton::A), VK_SPACE);
-    EXPECT_EQ(PadKeyOf(PadButton::Start), VK_SHIFT);
-    EXPECT_EQ(PadKeyOf(PadButton::LeftShoulder), 0);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 
 #include "flow/flow.h"
 #include "platform/m_function.h"
+#include "platform/scripted/scripted_host.h"
 #include "platform/synth/midi_synth.h"
 #include "platform/sdl/sdl_audio.h"
 #include "rules/world_state.h"
-#include "tests/platform/sdl/audio_host.h"
 #include "tests/platform/sdl/audio_probe.h"
 #include "testing/midi_fixture.h"
 #include "testing/scratch_dir.h"
@@ -83,6 +83,7 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(audio.Open()) << SDL_GetError();
         Mix_SetPostMix(&Probe::Listen, &probe);
+        host.UseSound(&audio);
         UseHost(&host);
         Module1::EndingMusic = 0;
     }
@@ -110,7 +111,7 @@ public:
     static std::string dir_, tune_, gapTune_, loudWave_, softWave_, shortWave_;
     SdlAudio audio;
     Probe probe;
-    TestSupport::AudioHost host{audio};
+    ScriptedHost host;  // hears the real sound
 };
 std::unique_ptr<ScratchDir> AudioTest::scratch_;
 std::string AudioTest::dir_, AudioTest::tune_, AudioTest::gapTune_, AudioTest::loudWave_,

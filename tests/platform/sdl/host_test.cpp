@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,8 +135,8 @@ TEST_F(SdlHostTest, DataFilesThatAreNotRegularFilesAreRefusedAtOnce) {
     const auto t = Clock::now();
     EXPECT_FALSE(host_->LoadPicture(fifo, picture, error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(host_->MusicOpen(fifo));
-    host_->WavePlay(fifo, 1);
+    EXPECT_FALSE(host_->Audio().MusicOpen(fifo));
+    host_->Audio().WavePlay(fifo, 1);
     EXPECT_LT(MsSince(t), 1000);
     done = true;
     unblock.join();
@@ -244,6 +245,29 @@ TEST_F(SdlHostTest, AnUnchangedPictureIsNotSentAgainButExposureAndResizeRepaintI
         EXPECT_TRUE(showsPicture()) << c.what << ": the window does not show the picture";
         EXPECT_GT(host_->Presents(), before) << c.what;
     }
+}
+
+// The sound is chosen once, as the host starts: the mixer, or without a sound card the null
+// sound, on which the game plays on with nothing open.
+TEST(SdlHostSoundTest, WithoutASoundCardTheHostPlaysOnTheNullSound) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::string before = was ? was : "";
+    for (const bool card : {false, true}) {
+        setenv("SDL_AUDIODRIVER", card ? "dummy" : "no such driver", 1);
+        SdlHost host;
+        host.Start();
+        const bool null = dynamic_cast<sound::NullSound*>(&host.Audio()) != nullptr;
+        EXPECT_EQ(null, !card) << (card ? "with" : "without") << " a sound card";
+        if (!card) {
+            std::string mode;
+            EXPECT_FALSE(host.Audio().MusicOpen(host.ProgramDir() + "/data/bgm1.mid"));
+            EXPECT_EQ(host.Audio().MusicMode(mode), sound::kNothingOpen);
+            host.SetMuted(true);  // the switch still works, with nothing to silence
+            EXPECT_TRUE(host.Muted());
+        }
+    }
+    if (was) setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(SdlHostCloseTest, ACloseDuringALongWaitEndsTheProgramAtOnce) {

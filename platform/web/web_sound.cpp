@@ -1,0 +1,54 @@
+// The page's sound, through a few calls into our page script (web/library.js).
+#include "platform/web/web_sound.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+extern "C" {
+// web/library.js
+int zx_music_open(const char* path);
+void zx_music_play(void);
+void zx_music_stop(void);
+void zx_music_close(void);
+int zx_music_mode(void);
+double zx_effect_play(const char* path, int loop);
+}
+
+namespace M_Function {
+
+namespace {
+constexpr int kMusicNone = 0;
+constexpr int kMusicPlaying = 2;
+}  // namespace
+
+void WebSound::MusicStop() { zx_music_stop(); }
+void WebSound::MusicClose() { zx_music_close(); }
+
+bool WebSound::MusicOpen(const std::string& path) {
+    // The page plays the tune rendered beside the MIDI file.
+    std::string rendered = path;
+    const size_t dot = rendered.rfind('.');
+    if (dot != std::string::npos && rendered.substr(dot) == ".mid") rendered.replace(dot, 4, ".ogg");
+    return zx_music_open(rendered.c_str()) != 0;
+}
+
+void WebSound::MusicPlayFromStart() { zx_music_play(); }
+
+int WebSound::MusicMode(std::string& mode) {
+    const int state = zx_music_mode();
+    if (state == kMusicNone) {
+        mode.clear();
+        return sound::kNothingOpen;
+    }
+    mode = state == kMusicPlaying ? "playing" : "stopped";
+    return 0;
+}
+
+void WebSound::WavePlay(const std::string& path, int16_t mode) {
+    const double ms = zx_effect_play(path.c_str(), mode == 0 ? 1 : 0);
+    // Played to its end before returning, as the desktop does; nothing else runs meanwhile.
+    if (mode < 0 && ms > 0) emscripten_sleep(unsigned(std::ceil(ms)));
+}
+
+}  // namespace M_Function

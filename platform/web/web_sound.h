@@ -1,0 +1,18 @@
+#pragma once
+// The page's sound: the tunes' renders and the effects played by the page's Web Audio
+// player (web/audio.js); the page has no synthesiser of its own.
+#include "platform/sound/sound.h"
+
+namespace M_Function {
+
+class WebSound : public sound::Sound {
+public:
+    void MusicStop() override;
+    void MusicClose() override;
+    bool MusicOpen(const std::string& path) override;
+    void MusicPlayFromStart() override;
+    int MusicMode(std::string& mode) override;
+    void WavePlay(const std::string& path, int16_t mode) override;
+};
+
+}  // namespace M_Function
