@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace M_Function {
+namespace app {
 
 namespace {
 
@@ -112,4 +112,4 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
     return -1;
 }
 
-}  // namespace M_Function
+}  // namespace app

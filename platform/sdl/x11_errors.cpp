@@ -5,7 +5,7 @@
 #include <X11/Xproto.h>
 #endif
 
-namespace M_Function {
+namespace sdl {
 
 #ifdef ZX_HAVE_X11
 namespace {
@@ -27,4 +27,4 @@ void PassLateX11Wakeups() {
 void PassLateX11Wakeups() {}
 #endif
 
-}  // namespace M_Function
+}  // namespace sdl

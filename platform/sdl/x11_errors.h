@@ -1,7 +1,7 @@
 #pragma once
 // How the desktop host meets X errors, kept apart so that Xlib's names stay out of the rest.
 
-namespace M_Function {
+namespace sdl {
 
 // SDL ends an event wait by sending an event to the game's window over a second X
 // connection. That request may reach the server just after the window is gone, as the game
@@ -10,4 +10,4 @@ namespace M_Function {
 // every other error goes to the handler that was in place. Call it before SDL_Init.
 void PassLateX11Wakeups();
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -3,7 +3,7 @@
 // player (web/audio.js); the page has no synthesiser of its own.
 #include "platform/sound/sound.h"
 
-namespace M_Function {
+namespace web {
 
 class WebSound : public sound::Sound {
 public:
@@ -15,4 +15,4 @@ public:
     void WavePlay(const std::string& path, int16_t mode) override;
 };
 
-}  // namespace M_Function
+}  // namespace web

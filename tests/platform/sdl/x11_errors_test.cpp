@@ -21,8 +21,8 @@ TEST(X11ErrorsTest, AnEventSentToAVanishedWindowPassesAndOtherErrorsReachTheHand
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X display";
     const XErrorHandler before = XSetErrorHandler(&Record);
-    M_Function::PassLateX11Wakeups();
-    M_Function::PassLateX11Wakeups();  // twice changes nothing
+    sdl::PassLateX11Wakeups();
+    sdl::PassLateX11Wakeups();  // twice changes nothing
 
     // A window that has come and gone.
     const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
