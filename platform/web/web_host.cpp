@@ -337,7 +337,7 @@ void WebHost::ReadInput() {
     TakeKeys();
     // The browser sends no button events: the model finds the buttons that went down.
     const int count = std::max(0, zx_pad_count());
-    std::vector<input::PadState> pads(size_t(count));
+    std::vector<input::PadState> pads(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::array<uint8_t, kStandardButtonCount> down{};
         double axes[2] = {0, 0};
