@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "replay/printable.h"
+
 namespace app {
 
 namespace {
@@ -41,10 +43,14 @@ bool ReadScale(const std::string& text, int& scale) {
     return true;
 }
 
+// A word of the command line as a message may show it: printable and short, however long
+// or strange the word (behaviour.md [command-line]).
+std::string Shown(const std::string& word) { return Replay::Printable(word, 40); }
+
 std::string ProgramName(int argc, char** argv) {
     std::string name = argc > 0 && argv[0] ? argv[0] : "zandorax";
     const size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return Shown(slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
 int UsageError(std::ostream& err, const std::string& program, const std::string& line) {
@@ -87,7 +93,7 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
                 if (!ReadScale(optarg, options.scale))
                     return UsageError(err, program,
                                       "--scale wants a whole number from 1 to " + std::to_string(kMaxScale) +
-                                          " or auto, not '" + std::string(optarg) + "'");
+                                          " or auto, not '" + Shown(optarg) + "'");
                 break;
             case kFullscreen: options.fullscreen = true; break;
             case kWindowed: options.fullscreen = false; break;
@@ -99,14 +105,14 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
             case kVersion:
                 out << "zandorax " << version << "\n";
                 return 0;
-            case ':': return UsageError(err, program, std::string("no value for '") + argv[previous] + "'");
+            case ':': return UsageError(err, program, "no value for '" + Shown(argv[previous]) + "'");
             default: {
                 const std::string what = previous < argc ? argv[previous] : "?";
-                return UsageError(err, program, "unknown option '" + what + "'");
+                return UsageError(err, program, "unknown option '" + Shown(what) + "'");
             }
         }
     }
-    if (optind < argc) return UsageError(err, program, std::string("unexpected argument '") + argv[optind] + "'");
+    if (optind < argc) return UsageError(err, program, "unexpected argument '" + Shown(argv[optind]) + "'");
     if (!options.record.empty() && !options.replay.empty())
         return UsageError(err, program, "--record and --replay cannot be used together");
     return -1;

@@ -28,10 +28,12 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sdl/data_file.h"
 #include "platform/sdl/sdl_clock.h"
+#include "platform/sound/effect_check.h"
 #include "platform/synth/midi_length.h"
 #include "platform/synth/midi_synth.h"
 
@@ -147,6 +149,7 @@ struct SdlAudio::State {
     // Effects and renders never change on disk, so each is opened once.
     std::unordered_map<std::string, Mix_Chunk*> effects;
     std::unordered_map<std::string, Mix_Music*> renders;
+    std::unordered_set<std::string> refused;  // effects that failed the check, told once
 
     static void SDLCALL MixMusic(void* self, Uint8* stream, int len);
     bool OpenDevice();
@@ -274,8 +277,23 @@ void SdlAudio::State::FreeDecoded() {
 Mix_Chunk* SdlAudio::State::Effect(const std::string& path) {
     auto it = effects.find(path);
     if (it != effects.end()) return it->second;
-    Mix_Chunk* chunk = IsRegularFile(path) ? Mix_LoadWAV(path.c_str()) : nullptr;
-    if (chunk) effects.emplace(path, chunk);
+    if (path.empty() || refused.count(path)) return nullptr;
+    // The mixer would decode anything it recognises whole, a MIDI file of an hour included:
+    // only the bytes the check passed reach it (behaviour.md [effect-files]).
+    std::vector<uint8_t> bytes;
+    std::string error;
+    double seconds = 0;
+    Mix_Chunk* chunk = nullptr;
+    if (ReadDataFile(path, sound::kMaxEffectBytes, bytes, error) && sound::CheckEffect(bytes, seconds, error)) {
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (!chunk) error = Mix_GetError();
+    }
+    if (chunk) {
+        effects.emplace(path, chunk);
+    } else {
+        refused.insert(path);  // one line for each file, however often the game plays it
+        std::fprintf(stderr, "zandorax: the effect %s stays silent: %s\n", path.c_str(), error.c_str());
+    }
     return chunk;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/input/pad_map.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace sdl {
 
@@ -28,6 +29,7 @@ bool DialogWindow::Show(const std::string& title, SDL_Window* owner, int factor)
                                    kHeight * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
         SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, nullptr);
         if (!window_) return false;
+        WatchX11Window(window_);
         factor_ = factor;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

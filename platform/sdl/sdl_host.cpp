@@ -20,8 +20,9 @@
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/view/fill_rule.h"
+#include "platform/sdl/wrap_text.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/view/fill_rule.h"
 
 namespace sdl {
 
@@ -76,6 +77,8 @@ void SdlHost::ShutDown() {
     audio_ = nullptr;
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
+    // behaviour.md [destroyed-window]: SDL would hang letting go of the vanished window.
+    if (WindowDestroyedFromOutside()) return;
     dialogWindow_.reset();
     DestroyWindow(window_, renderer_, {&note_, &upscaled_, &texture_});
     upscaledFactor_ = 0;
@@ -308,6 +311,7 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                    h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
+        WatchX11Window(window_);
         SDL_SetWindowMinimumSize(window_, w, h);
         if (!icon_.pixels.empty()) {
             if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height,
@@ -513,7 +517,8 @@ void SdlHost::EndProgram(int status) {
 
 void SdlHost::Fatal(const std::string& message) {
     std::fprintf(stderr, "zandorax: %s\n", message.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", message.c_str(), window_);
+    // The box is as wide as its longest line: wrapped, a long path still fits an 800 x 600 screen.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", WrapText(message, 56).c_str(), window_);
     ShutDown();
     std::exit(1);
 }

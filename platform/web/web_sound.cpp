@@ -4,6 +4,12 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/sound/effect_check.h"
 
 extern "C" {
 // web/library.js
@@ -46,7 +52,21 @@ int WebSound::MusicMode(std::string& mode) {
 }
 
 void WebSound::WavePlay(const std::string& path, int16_t mode) {
-    const double ms = zx_effect_play(path.c_str(), mode == 0 ? 1 : 0);
+    // The browser decodes whatever it recognises: only a file the check passes reaches it,
+    // as on the desktop (behaviour.md [effect-files]).
+    auto known = effectPlayable_.find(path);
+    if (known == effectPlayable_.end()) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes;
+        std::string error = "cannot read it";
+        double seconds = 0;
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const bool playable = in && sound::CheckEffect(bytes, seconds, error);
+        if (!playable) std::fprintf(stderr, "zandorax: the effect %s stays silent: %s\n", path.c_str(), error.c_str());
+        known = effectPlayable_.emplace(path, playable).first;
+    }
+    // A refused effect still cuts off the one before.
+    const double ms = zx_effect_play(known->second ? path.c_str() : "", mode == 0 ? 1 : 0);
     // Played to its end before returning, as the desktop does; nothing else runs meanwhile.
     if (mode < 0 && ms > 0) emscripten_sleep(unsigned(std::ceil(ms)));
 }

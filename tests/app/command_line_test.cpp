@@ -92,6 +92,12 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         {{"--scale", "-1"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '-1'"},
         {{"--scale", "99999999999"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '99999999999'"},
         {{"level3"}, "zandorax: unexpected argument 'level3'"},
+        // Shown short and printable, never echoed whole or raw.
+        {{"--scale", std::string(100000, '9')},
+         "zandorax: --scale wants a whole number from 1 to 16 or auto, not '" + std::string(40, '9') + "...'"},
+        {{"--scale", "2\x1b[2J\r"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2\\x1b[2J\\x0d'"},
+        {{"--bogus\n" + std::string(100, 'x')}, "zandorax: unknown option '--bogus\\x0a" + std::string(32, 'x') + "...'"},
+        {{"a\tb"}, "zandorax: unexpected argument 'a\\x09b'"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args);

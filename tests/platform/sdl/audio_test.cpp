@@ -5,12 +5,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "flow/flow.h"
@@ -211,17 +215,64 @@ TEST_F(AudioTest, ANewEffectCutsOffTheOneBefore) {
     EXPECT_LT(probe.Peak(soft, Now()), 5000);
 }
 
-TEST_F(AudioTest, AMissingOrBrokenEffectPlaysNothing) {
-    const std::string broken = dir_ + "broken.wav";
-    std::ofstream(broken) << "RIFF....WAVEnope";
-    audio.WavePlay(loudWave_, 0);
-    for (const std::string& path : {dir_ + "missing.wav", broken}) {
-        audio.WavePlay(path, 1);
-        EXPECT_EQ(Mix_Playing(-1), 0) << path;
+// The process's peak memory since the last reset, in MB.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+// Anything but a short plain WAVE is refused before the mixer sees it: a MIDI file holding
+// one note for an hour was decoded whole (gigabytes), an Ogg played. Each refusal says so
+// once, costs no memory and no time, cuts off the effect before and stays silent.
+TEST_F(AudioTest, AnEffectThatIsNotAShortPlainWaveIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    auto write = [](std::vector<uint8_t> bytes) {
+        return [bytes](const std::string& path) { MidiFixture::WriteBytes(path, bytes); };
+    };
+    std::vector<uint8_t> ogg;
+    ASSERT_TRUE(Tunes::RenderTune(MidiFixture::ShortTune(), MidiFixture::kShortTuneMs, kTunesSoundFont, ogg));
+    std::vector<uint8_t> hourNote;
+    for (const char* hex = "4d546864000000060000000100604d54726b0000001100c00000903c40aa9800803c0000ff2f00"; *hex; hex += 2)
+        hourNote.push_back(uint8_t(std::stoi(std::string(hex, 2), nullptr, 16)));
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, "No such file"},
+        {"broken", write({'R', 'I', 'F', 'F', '.', '.', '.', '.', 'W', 'A', 'V', 'E', 'n', 'o', 'p', 'e'}), "damaged"},
+        {"hour-long MIDI", write(hourNote), "not a RIFF/WAVE sound"},
+        {"Ogg", write(ogg), "not a RIFF/WAVE sound"},
+        {"six seconds", [](const std::string& path) { WriteTone(path, 6000, 8000); }, "too long for an effect"},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_ + c.name + ".wav";
+        c.make(path);
+        audio.WavePlay(loudWave_, 0);
+        ResetPeakMemory();
+        const long before = PeakMemoryMb();
+        const double start = Now();
+        ::testing::internal::CaptureStderr();
+        audio.WavePlay(path, -1);
+        audio.WavePlay(path, -1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(Now() - start, 1000);
+        EXPECT_LT(PeakMemoryMb() - before, 20);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     }
     const double from = Now();
     SDL_Delay(150);
     EXPECT_EQ(probe.Peak(from + 50, Now()), 0);
+    audio.WavePlay(shortWave_, 1);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "a good effect after them did not play";
 }
 
 TEST_F(AudioTest, ModeZeroLoopsUntilTheNextEffect) {

@@ -67,6 +67,7 @@ struct BadBackdrop {
     const char* name;
     std::function<void(const fs::path&)> damage;  // given the path of bg01.jpg
     const char* reason;                             // what stderr must say about it
+    std::string folder = "";                        // where the game is, inside the scratch folder
 };
 
 void PrintTo(const BadBackdrop& c, std::ostream* os) { *os << c.name; }
@@ -75,7 +76,7 @@ class BadBackdropTest : public ::testing::TestWithParam<BadBackdrop> {};
 
 TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
     const ScratchDir scratch("zandorax-bad-backdrop");
-    const fs::path& dir = scratch.path();
+    const fs::path dir = scratch.path() / GetParam().folder;
     fs::create_directories(dir / "data");
     fs::copy_file(ZX_GAME_EXE, dir / "zandorax");
     for (const auto& f : fs::directory_iterator(fs::path(ZX_BUILD_DIR) / "data")) {
@@ -97,6 +98,8 @@ TEST_P(BadBackdropTest, EndsWithAClearMessageAndAFailureStatus) {
     const Window box = x.Find("ZANDORAX", 30000);
     ASSERT_NE(box, 0u) << "no message box; stderr: " << game.Stderr();
     EXPECT_EQ(game.WaitExit(200), std::nullopt) << "the message should wait for the player";
+    // On an 800 x 600 screen too, however long the path it names.
+    EXPECT_LE(x.ClientSize(box).first, 800);
     x.RequestClose(box);
     const auto status = game.WaitExit(5000);
     ASSERT_TRUE(status.has_value());
@@ -111,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadBackdrop{"Missing", [](const fs::path&) {}, "bg01.jpg"},
                       BadBackdrop{"Fifo", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, "not a regular file"},
                       BadBackdrop{"Huge", [](const fs::path& p) { WriteHugePng(p, 16384); },
-                                  "16384 x 16384 pixels"}),
+                                  "16384 x 16384 pixels"},
+                      BadBackdrop{"MissingFromALongPath", [](const fs::path&) {}, "bg01.jpg",
+                                  std::string(120, 'g') + "/" + std::string(90, 'f')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Drives the real program from outside, as a player's desktop would: starts it, finds its
-// windows, reads their geometry and sends the window manager's close message.
+// windows, reads their geometry, sends the window manager's close message or destroys them.
 #include <fcntl.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -160,6 +160,11 @@ public:
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(d_, w, False, NoEventMask, &e);
         XFlush(d_);
+    }
+    // What `xdotool windowclose` does: destroys the window outright, from this connection.
+    void Destroy(Window w) {
+        XDestroyWindow(d_, w);
+        XSync(d_, False);
     }
     std::pair<int, int> ScreenSize() { return ClientSize(DefaultRootWindow(d_)); }
     // The names of the atoms in a window's property of atoms (_NET_WM_WINDOW_TYPE...).
