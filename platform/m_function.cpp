@@ -55,7 +55,9 @@ void Wait(int32_t ms) {
     const int32_t every = gSource->WatchEveryMs();
     if (every <= 0) return TheHost().WaitMs(left);
     do {
-        const int32_t step = std::min(left, every);
+        // The last stretch, under two watches long, is waited whole: a frame's wait is one
+        // sleep, and a tap within it stays latched for the watch after.
+        const int32_t step = left < 2 * every ? left : every;
         TheHost().WaitMs(step);
         left -= step;
         gSource->Watch();

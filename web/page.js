@@ -4,11 +4,12 @@
 'use strict';
 
 const ZxPage = {
-  canvas: null,   // the game's own picture, as the game drew it
+  canvas: null,   // the game's own picture, at its size, when the screen holds it enlarged
   screen: null,   // what is seen: the picture scaled to fill
   context: null,
   screenContext: null,
   module: null,
+  program: null,  // the compiled game (a promise), kept for a new start
   audio: new ZxAudio(),
   touch: null,
   frames: 0,
@@ -25,7 +26,9 @@ const ZxPage = {
     this.canvas = document.getElementById('canvas');
     this.screen = document.getElementById('screen');
     this.context = this.canvas.getContext('2d', { alpha: false });
-    this.screenContext = this.screen.getContext('2d', { alpha: false });
+    // Desynchronized: the browser shows each new picture without a pass through the page's
+    // compositor, which otherwise cost as much again as drawing it.
+    this.screenContext = this.screen.getContext('2d', { alpha: false, desynchronized: true });
     const unlock = () => this.audio.unlock();
     for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend']) {
       window.addEventListener(type, unlock, { capture: true, passive: true });
@@ -188,9 +191,30 @@ const ZxPage = {
       printErr: (text) => { this.output.push(text); console.warn(text); },
       onAbort: (what) => this.stopped(1, 'The game stopped: ' + what),
       preRun: [() => { if (replay) module.FS.writeFile(file, replay); }],
+      // The program is compiled once: a new start (again, a recording, a replay) only
+      // instantiates it, rather than compiling it all again while the game plays.
+      instantiateWasm: (imports, receive) => {
+        this.program = this.program || this.compileProgram();
+        this.program.then((program) => WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program)))
+          .catch((e) => {
+            this.program = null;
+            this.stopped(1, 'The game could not start: ' + e.message);
+          });
+        return {};
+      },
     };
     this.module = module;
     createZandorax(module);
+  },
+
+  compileProgram() {
+    const bytes = () => fetch('zandorax.wasm').then((r) => {
+      if (!r.ok) throw new Error(`zandorax.wasm: ${r.status}`);
+      return r.arrayBuffer();
+    });
+    // A server that gives the program another type than application/wasm still serves it.
+    if (!WebAssembly.compileStreaming) return bytes().then((b) => WebAssembly.compile(b));
+    return WebAssembly.compileStreaming(fetch('zandorax.wasm')).catch(() => bytes().then((b) => WebAssembly.compile(b)));
   },
 
   // The picture's place: the area left by the controls, filled by the game's fill rule (the
@@ -215,6 +239,8 @@ const ZxPage = {
     const k = fill.smooth ? fill.factor : 1;
     const w = picW * k, h = picH * k;
     if (this.screen.width !== w || this.screen.height !== h) {
+      // The hidden canvas keeps the picture from now on, then the screen takes it back.
+      if (this.pictureCanvas() === this.screen) this.context.drawImage(this.screen, 0, 0);
       this.screen.width = w;
       this.screen.height = h;
       this.screenContext.imageSmoothingEnabled = false;
@@ -241,20 +267,32 @@ const ZxPage = {
     return { factor, width: picW * factor, height: picH * factor, smooth: false };
   },
 
+  // The canvas holding the game's picture at its own size: the screen itself under a whole
+  // factor (the browser enlarges it), else the hidden canvas that the screen is drawn from.
+  pictureCanvas() {
+    const c = this.canvas;
+    return this.screen.width === c.width && this.screen.height === c.height ? this.screen : c;
+  },
+
   present(rgba, width, height) {
     const resized = this.canvas.width !== width || this.canvas.height !== height;
     if (resized) {
       this.canvas.width = width;
       this.canvas.height = height;
     }
-    this.context.putImageData(new ImageData(rgba, width, height), 0, 0);
     // The first picture of a run: the game's own fill rule is there to ask from now on.
     if (resized || this.laidOutFor !== this.module) {
       this.laidOutFor = this.module;
       this.layout();
     }
     this.frames++;
-    this.screenContext.drawImage(this.canvas, 0, 0, this.screen.width, this.screen.height);
+    const picture = new ImageData(rgba, width, height);
+    if (this.pictureCanvas() === this.screen) {
+      this.screenContext.putImageData(picture, 0, 0);
+    } else {
+      this.context.putImageData(picture, 0, 0);
+      this.screenContext.drawImage(this.canvas, 0, 0, this.screen.width, this.screen.height);
+    }
     if (this.frames === 1) {
       this.firstFrameAt = performance.now();
       this.titleShown();

@@ -380,7 +380,7 @@ int16_t WebHost::KeyState(int vk) {
 
 void WebHost::ShowWindow(const std::string& caption, int w, int h) {
     emscripten_set_canvas_element_size("#canvas", w, h);
-    shown_ = M_Function::Image{};  // a resized canvas is blank
+    shownWidth_ = 0;  // a resized canvas is blank
     zx_set_caption(caption.c_str());
 }
 
@@ -396,20 +396,22 @@ void WebHost::Present(const M_Function::Image& image) {
 
 void WebHost::Show(const M_Function::Image& image) {
     // The game marks its picture changed when it draws, often with the same pixels again:
-    // the browser repaints and composites only a picture that really differs.
-    if (image.width == shown_.width && image.height == shown_.height && image.pixels == shown_.pixels) return;
-    shown_.width = image.width;
-    shown_.height = image.height;
-    shown_.pixels = image.pixels;
-    rgba_.resize(image.pixels.size() * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t p = image.pixels[i];
-        rgba_[4 * i] = uint8_t(p >> 16);
-        rgba_[4 * i + 1] = uint8_t(p >> 8);
-        rgba_[4 * i + 2] = uint8_t(p);
-        rgba_[4 * i + 3] = 255;
+    // the browser repaints only a picture that really differs. One pass converts and
+    // compares, against the last picture in the canvas's order (R, G, B, 255 in memory).
+    bool differs = image.width != shownWidth_ || image.height != shownHeight_;
+    rgba_.resize(image.pixels.size());
+    const uint32_t* from = image.pixels.data();
+    uint32_t* to = rgba_.data();
+    for (size_t i = 0, n = rgba_.size(); i < n; ++i) {
+        const uint32_t p = from[i];
+        const uint32_t q = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+        differs |= to[i] != q;
+        to[i] = q;
     }
-    zx_present(rgba_.data(), image.width, image.height);
+    if (!differs) return;
+    shownWidth_ = image.width;
+    shownHeight_ = image.height;
+    zx_present(reinterpret_cast<const uint8_t*>(to), image.width, image.height);
 }
 
 std::string WebHost::ProgramDir() { return ""; }

@@ -75,8 +75,9 @@ private:
     WebSound sound_;
     bool closeRequested_ = false;
     double start_ = 0;
-    M_Function::Image shown_;                // what the canvas holds
-    std::vector<uint8_t> rgba_;  // the canvas's pixel order
+    int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
+    int shownHeight_ = 0;
+    std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
 };
 
 }  // namespace web

@@ -5,7 +5,7 @@
 // Scenarios: play (title, story, area 0, ship, sound), end (Esc on the title, a new start),
 // select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses),
 // phone (touch play upright and sideways), offline (a reload without the network; the
-// installability check), update (a new version replaces the kept files), scale (the picture filling a 1280 x 720 screen with crisp pixels),
+// installability check), update (a new version replaces the kept files), scale (the picture filling a 1280 x 720 screen with crisp pixels, then at a whole factor),
 // replay (a page recording checked by the simulator; a desktop replay watched in the page).
 // ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
@@ -63,10 +63,11 @@ function watchErrors(page) {
   return errors;
 }
 
-// The canvas's pixels as RGBA bytes (sent as base64: a plain array is many times slower).
+// The game's picture as RGBA bytes, from the canvas the page keeps it in at its own size
+// (sent as base64: a plain array is many times slower).
 async function canvasPixels(page) {
   const b64 = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
+    const c = ZxPage.pictureCanvas();
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
@@ -628,6 +629,16 @@ async function scenarioScale(page, url) {
   check(r.height >= 700 && r.height <= 720 && Math.abs(r.width / r.height - 256 / 384) < 0.01,
         `at 1280 x 720 the picture is ${r.width} x ${r.height}: at least 700 tall, its shape kept`);
   await page.waitForTimeout(500);
+  await checkShown(page, r, 'scaled smoothly down');
+  // At a whole factor the browser enlarges the picture itself.
+  await page.setViewportSize({ width: 800, height: 900 });
+  await waitFor('the picture at twice its size at 800 x 900', async () => (await rectOf(page, '#screen')).height === 2 * H, 5000);
+  await page.waitForTimeout(500);
+  await checkShown(page, await rectOf(page, '#screen'), 'at twice its size');
+}
+
+// The screen as the browser shows it against the game's picture.
+async function checkShown(page, r, label) {
   const pic = await canvasPixels(page);
   const shot = await screenShot(page, r);
   const sx = shot.w / W, sy = shot.h / H;
@@ -641,7 +652,7 @@ async function scenarioScale(page, url) {
       ++blocks;
       if (dist(scr(Math.floor((x + 0.5) * sx), Math.floor((y + 0.5) * sy)), at(pic, x, y)) > TOL) ++wrong;
     }
-  check(wrong / blocks < 0.01, `every picture pixel is a block of its own colour on the screen (${wrong} of ${blocks} differ)`);
+  check(wrong / blocks < 0.01, `${label}: every picture pixel is a block of its own colour on the screen (${wrong} of ${blocks} differ)`);
   // Across a sharp edge between two flat stretches (two pixels of one colour, then two of
   // another, in rows that are the same above and below), at most one screen pixel is neither.
   let edges = 0, smeared = 0, widest = 0;
@@ -664,7 +675,7 @@ async function scenarioScale(page, url) {
       if (between > 1) ++smeared;
     }
   check(edges > 200 && smeared / edges < 0.01,
-        `sharp edges stay sharp: ${smeared} of ${edges} edges have a ramp wider than one screen pixel (widest ${widest})`);
+        `${label}: sharp edges stay sharp: ${smeared} of ${edges} edges have a ramp wider than one screen pixel (widest ${widest})`);
 }
 
 async function fileReplay(page, name, bytes) {
