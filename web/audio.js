@@ -18,6 +18,7 @@ class ZxAudio {
     this.effect = null;
     this.effectEndsAt = 0;
     this.heardAt = 0;         // performance.now() when something last sounded
+    this.quietTimer = 0;
     this.muted = false;       // the page's sound switch: everything plays on, unheard
   }
 
@@ -46,7 +47,7 @@ class ZxAudio {
       this.analyser.connect(this.ctx.destination);
       for (const sound of this.sounds.values()) this.decode(sound);
       this.heardAt = performance.now();
-      setInterval(() => this.quietCheck(), ZxAudio.QUIET_MS / 5);
+      this.quietLater();
     }
     if (this.ctx.state !== 'running') this.ctx.resume().then(() => this.startWanted(), () => {});
     this.startWanted();
@@ -114,8 +115,10 @@ class ZxAudio {
 
   musicStop() {
     if (!this.music) return;
+    this.heard();
     this.stopMusicSource();
     this.music.wanted = false;
+    this.quietLater();
   }
 
   musicClose() {
@@ -139,16 +142,45 @@ class ZxAudio {
     return !!(m && (m.source ? now < m.endsAt : m.wanted && !m.sound.failed)) || (!!this.effect && now < this.effectEndsAt);
   }
 
+  heard() {
+    if (this.audible()) this.heardAt = performance.now();
+  }
+
+  // Milliseconds until what is heard now ends (Infinity for a looping effect).
+  soundLeftMs() {
+    const m = this.music;
+    const now = this.ctx.currentTime;
+    let end = now;
+    if (m && m.source) end = Math.max(end, m.endsAt);
+    if (this.effect) end = Math.max(end, this.effectEndsAt);
+    return (end - now) * 1000;
+  }
+
+  // The next look for silence, when the page can first have been quiet for QUIET_MS: a
+  // steady tick would wake the page all through a tune. A stop or a new sound looks again.
+  quietLater() {
+    if (!this.ctx) return;
+    clearTimeout(this.quietTimer);
+    const now = performance.now();
+    const quietFrom = this.audible() ? now + this.soundLeftMs() : this.heardAt;
+    const wait = Math.min(Math.max(quietFrom + ZxAudio.QUIET_MS - now, ZxAudio.QUIET_MS / 5), ZxAudio.QUIET_MS * 20);
+    this.quietTimer = setTimeout(() => this.quietCheck(), wait);
+  }
+
   quietCheck() {
     const now = performance.now();
-    if (this.audible()) this.heardAt = now;
-    else if (this.ctx.state === 'running' && now - this.heardAt > ZxAudio.QUIET_MS) this.ctx.suspend();
+    const audible = this.audible();
+    if (audible) this.heardAt = now;
+    // Once suspended, and silent, the next sound's wake looks again.
+    if (!audible && this.ctx.state === 'running' && now - this.heardAt > ZxAudio.QUIET_MS) this.ctx.suspend();
+    else if (audible || this.ctx.state === 'running') this.quietLater();
   }
 
   // A suspended context resumes for the next sound (the first one needs a key or a click).
   wake() {
     this.heardAt = performance.now();
     if (this.ctx && this.ctx.state === 'suspended') this.ctx.resume().then(() => this.startWanted(), () => {});
+    this.quietLater();
   }
 
   startWanted() {
@@ -189,9 +221,11 @@ class ZxAudio {
 
   effectStop() {
     if (!this.effect) return;
+    this.heard();
     this.effect.stop();
     this.effect.disconnect();
     this.effect = null;
+    this.quietLater();
   }
 
   // For the tests and the curious: what is playing and how loud the output is now.

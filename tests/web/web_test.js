@@ -384,6 +384,9 @@ async function scenarioEnd(page, url) {
   const frames = await page.evaluate(() => ZxPage.frames);
   await page.waitForTimeout(500);
   check(await page.evaluate(() => ZxPage.frames) === frames, 'nothing is drawn after the end');
+  // Silence costs nothing (behaviour.md [quiet-card]): the sound that Escape unlocked stops.
+  await waitFor('the page\'s sound is suspended after 2.5 s without a sound',
+                () => page.evaluate(() => ZxPage.audio.status().context === 'suspended'), 6000);
 
   await page.evaluate(() => { ZxPage.frames = 0; });
   await page.click('#again');
@@ -394,6 +397,7 @@ async function scenarioEnd(page, url) {
     const p = await canvasPixels(page);
     return (coloursIn(p, 40, 60).get(YELLOW.join(',')) || 0) === 0;
   }, 5000);
+  await waitFor('its start effect resumes the sound', () => page.evaluate(() => ZxPage.audio.status().context === 'running'), 3000);
 }
 
 // A phone held upright: 390 x 844 CSS pixels at three device pixels each, touch only.
