@@ -10,7 +10,7 @@
 
 #include "replay/printable.h"
 
-namespace M_Function {
+namespace app {
 
 namespace {
 
@@ -118,4 +118,4 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
     return -1;
 }
 
-}  // namespace M_Function
+}  // namespace app

@@ -8,7 +8,7 @@
 
 #include "platform/view/fill_rule.h"
 
-namespace M_Function {
+namespace app {
 
 struct Options {
     int scale = 0;  // 0: the largest whole factor that fits the desktop
@@ -28,4 +28,4 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
 
 std::string UsageText(const std::string& program);
 
-}  // namespace M_Function
+}  // namespace app

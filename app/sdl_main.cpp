@@ -15,9 +15,9 @@
 #include "replay/replay.h"
 
 int main(int argc, char** argv) {
-    M_Function::Options options;
+    app::Options options;
     std::ostringstream out, err;
-    const int status = M_Function::ParseCommandLine(argc, argv, Module1::kVersionText, options, out, err);
+    const int status = app::ParseCommandLine(argc, argv, Module1::kVersionText, options, out, err);
     if (status >= 0) return ReplyToCommandLine(status, out.str(), err.str());
 
     // The replay is read and the record file made before any window opens, so a bad file
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
 
     SDL_SetMainReady();
-    M_Function::SdlHost host;
+    sdl::SdlHost host;
     host.Configure({options.scale, options.fullscreen, options.mute});
     host.SetIcon(Module1::ShipIcon(64));
     M_Function::UseHost(&host);

@@ -10,7 +10,7 @@
 #include "replay/replay.h"
 
 int main(int argc, char** argv) {
-    static M_Function::WebHost host;
+    static web::WebHost host;
     M_Function::UseHost(&host);
     std::unique_ptr<Replay::Session> session;
     const std::string mode = argc == 3 ? argv[1] : "";

@@ -40,7 +40,7 @@ void FullLoad() {
 }
 
 void RunOneFrame(benchmark::State& state, M_Function::TextRasteriser* font) {
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     M_Function::UseHost(&host);
     host.SetRasteriser(font);
     PrepareGame(host.ClockSeed());
@@ -60,7 +60,7 @@ void RunOneFrame(benchmark::State& state, M_Function::TextRasteriser* font) {
 void BM_FrameFullLoad(benchmark::State& state) { RunOneFrame(state, nullptr); }
 
 void BM_FrameFullLoadRealFont(benchmark::State& state) {
-    static M_Function::SdlFont font;
+    static sdl::SdlFont font;
     static std::string error;
     static const bool ready = font.Init(error);
     if (!ready) {
@@ -89,7 +89,7 @@ void BM_SimulatorFrames(benchmark::State& state) {
     std::ostream out(&nothing);
     int64_t frames = 0;
     for (auto _ : state) {
-        M_Function::ScriptedHost host;
+        scripted::ScriptedHost host;
         frames += ZandoraxSim::RunSimulation(options, script, host, out);
     }
     M_Function::UseHost(nullptr);

@@ -25,14 +25,14 @@ using TestSupport::Now;
 
 void PlayMidiToSound(benchmark::State& state, const std::string& path, bool fromClosedDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    M_Function::SdlAudio audio;
+    sdl::SdlAudio audio;
     if (!audio.Open()) {
         state.SkipWithError("no audio device");
         return;
     }
     TestSupport::Probe probe;
     Mix_SetPostMix(&TestSupport::Probe::Listen, &probe);
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     host.UseSound(&audio);
     M_Function::UseHost(&host);
     if (!audio.MusicOpen(path)) {  // also waits for the soundfont
@@ -91,7 +91,7 @@ BENCHMARK(BM_PlayMidiGuardianTune)->UseManualTime()->Iterations(12)->Unit(benchm
 void BM_PlayWaveFromClosedCard(benchmark::State& state) {
     const std::string path = std::string(ZX_BUILD_DIR) + "/data/wave04.wav";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    M_Function::SdlAudio audio;
+    sdl::SdlAudio audio;
     if (!std::filesystem::exists(path) || !audio.Open()) {
         state.SkipWithError("no data/wave04.wav or no audio device");
         return;

@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> smf;
         double ms = 0;
         std::vector<float> stereo;
-        if (!M_Function::LoadMidiFile(path, smf, ms) ||
-            !Tunes::SynthesiseTune(smf, ms, M_Function::kTunesSoundFont, stereo)) {
+        if (!synth::LoadMidiFile(path, smf, ms) ||
+            !Tunes::SynthesiseTune(smf, ms, synth::kTunesSoundFont, stereo)) {
             std::fprintf(stderr, "zandorax-render-quality: cannot synthesise %s\n", path.c_str());
             return 1;
         }

@@ -16,9 +16,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWaitMs = 70;
 
-M_Function::SdlHost& Host() {
-    static M_Function::SdlHost* host = [] {
-        auto* h = new M_Function::SdlHost();
+sdl::SdlHost& Host() {
+    static sdl::SdlHost* host = [] {
+        auto* h = new sdl::SdlHost();
         M_Function::UseHost(h);
         h->Start();
         Module1::frmMain.Resize(256, 384);

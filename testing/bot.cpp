@@ -12,7 +12,7 @@
 namespace FlowTest {
 
 using namespace Module1;
-using M_Function::ScriptedHost;
+using scripted::ScriptedHost;
 
 namespace {
 
@@ -151,7 +151,7 @@ Scene Capture() {
     return s;
 }
 
-void SetKeys(ScriptedHost& host, int dx, int dy, bool fire) {
+void SetKeys(scripted::ScriptedHost& host, int dx, int dy, bool fire) {
     host.SetKey(M_Function::VK_LEFT, dx < 0);
     host.SetKey(M_Function::VK_RIGHT, dx > 0);
     host.SetKey(M_Function::VK_UP, dy < 0);
@@ -172,7 +172,7 @@ int64_t Crowding(const Scene& s) {
 }
 
 // The ship's next move: alive first, then under the guardian, then low in the field.
-void PlayFrame(ScriptedHost& host) {
+void PlayFrame(scripted::ScriptedHost& host) {
     // The frame about to run tests what is drawn now; the move chosen here is first
     // tested in the frame after, against the bullets one step on.
     Scene now = Capture();
@@ -200,17 +200,17 @@ void PlayFrame(ScriptedHost& host) {
     SetKeys(host, bestDX, bestDY, true);
 }
 
-bool LastTextIs(const ScriptedHost& host, const std::string& text) {
+bool LastTextIs(const scripted::ScriptedHost& host, const std::string& text) {
     return !host.texts.empty() && host.texts.back().text == text;
 }
 
 }  // namespace
 
-BotStats& AttachBot(ScriptedHost& host, BotOptions options) {
+BotStats& AttachBot(scripted::ScriptedHost& host, BotOptions options) {
     auto stats = std::make_shared<BotStats>();
     bool holding = false;
     bool answered = false;
-    host.beforeWait = [stats, options, holding, answered](ScriptedHost& h) mutable {
+    host.beforeWait = [stats, options, holding, answered](scripted::ScriptedHost& h) mutable {
         if (options.stopWhen && options.stopWhen()) h.ScheduleClose(h.NowMs());
         if (PlayState == kInPlay) {
             if (options.oneHitGuardians && GuardianHP > 1) GuardianHP = 1;

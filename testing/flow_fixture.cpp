@@ -7,7 +7,7 @@
 
 namespace FlowTest {
 
-using M_Function::ScriptedHost;
+using scripted::ScriptedHost;
 
 void ScriptedGame::SetUp() {
     TestSupport::PrepareGame(host);
@@ -16,15 +16,15 @@ void ScriptedGame::SetUp() {
 
 void ScriptedGame::TearDown() { M_Function::UseHost(nullptr); }
 
-std::vector<ScriptedHost::TextEntry> ScriptedGame::WindowTexts(double t0) const {
-    std::vector<ScriptedHost::TextEntry> out;
+std::vector<scripted::ScriptedHost::TextEntry> ScriptedGame::WindowTexts(double t0) const {
+    std::vector<scripted::ScriptedHost::TextEntry> out;
     for (const auto& t : host.texts)
         if (t.surface == "frmMain" && t.t >= t0) out.push_back(t);
     return out;
 }
 
 std::vector<std::string> ScriptedGame::MusicSteps(double t0) const {
-    std::vector<const ScriptedHost::LogEntry*> music;
+    std::vector<const scripted::ScriptedHost::LogEntry*> music;
     for (const auto& e : host.log)
         if (e.t >= t0 && (e.what.rfind("midi ", 0) == 0 || e.what.rfind("timer ", 0) == 0))
             music.push_back(&e);
@@ -39,7 +39,7 @@ std::vector<std::string> ScriptedGame::MusicSteps(double t0) const {
             // A close that is not followed by an open is the whole of a stop.
             if (next.rfind("midi open ", 0) != 0) steps.push_back("off");
         } else if (what.rfind("midi open ", 0) == 0) {
-            steps.push_back("start " + M_Function::BaseName(what.substr(10)));
+            steps.push_back("start " + scripted::BaseName(what.substr(10)));
             if (next == "midi play") ++i;
         } else if (what == "midi play") {
             steps.push_back("replay");

@@ -20,20 +20,20 @@ protected:
     bool EndsProgram(F f) {
         try {
             f();
-        } catch (const M_Function::ProgramEnded&) {
+        } catch (const scripted::ProgramEnded&) {
             return true;
         }
         return false;
     }
 
     // Texts printed on the window from time t0 on.
-    std::vector<M_Function::ScriptedHost::TextEntry> WindowTexts(double t0 = -1) const;
+    std::vector<scripted::ScriptedHost::TextEntry> WindowTexts(double t0 = -1) const;
     // The music commands in the log, one word per PlayMidi call or timer switch:
     // "off", "start bgm1.mid", "replay", "timer on", "timer off", from time t0 on.
     std::vector<std::string> MusicSteps(double t0 = -1) const;
     bool Logged(const std::string& prefix) const { return !host.LogWith(prefix).empty(); }
 
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
 };
 
 }  // namespace FlowTest

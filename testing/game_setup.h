@@ -15,9 +15,9 @@
 namespace TestSupport {
 
 // The real game face, for tests that look at text pixels.
-inline M_Function::SdlFont& RealFont() {
-    static std::unique_ptr<M_Function::SdlFont> font = [] {
-        auto f = std::make_unique<M_Function::SdlFont>();
+inline sdl::SdlFont& RealFont() {
+    static std::unique_ptr<sdl::SdlFont> font = [] {
+        auto f = std::make_unique<sdl::SdlFont>();
         std::string error;
         if (!f->Init(error)) ADD_FAILURE() << error;
         return f;
@@ -25,7 +25,7 @@ inline M_Function::SdlFont& RealFont() {
     return *font;
 }
 
-inline void PrepareGame(M_Function::ScriptedHost& host, bool realFont = false) {
+inline void PrepareGame(scripted::ScriptedHost& host, bool realFont = false) {
     M_Function::UseHost(&host);
     if (realFont) host.SetRasteriser(&RealFont());
     Module1::PrepareGame(7);
@@ -36,7 +36,7 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::PrepareGame(host); }
     void TearDown() override { M_Function::UseHost(nullptr); }
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
 };
 
 }  // namespace TestSupport

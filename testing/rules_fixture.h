@@ -74,5 +74,5 @@ protected:
 
     void TearDown() override { M_Function::UseHost(nullptr); }
 
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
 };

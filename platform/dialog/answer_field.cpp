@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace M_Function {
+namespace dialog {
 
 namespace {
 
@@ -125,4 +125,4 @@ void AnswerField::Step(int delta, int lo, int hi) {
     SelectAll();
 }
 
-}  // namespace M_Function
+}  // namespace dialog

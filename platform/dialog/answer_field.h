@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace M_Function {
+namespace dialog {
 
 // One line of text with a caret and a selection (from the anchor to the caret), all byte
 // offsets on UTF-8 character boundaries. It never holds more than kMaxChars characters,
@@ -49,4 +49,4 @@ private:
     size_t anchor_ = 0;
 };
 
-}  // namespace M_Function
+}  // namespace dialog

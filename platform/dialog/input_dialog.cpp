@@ -5,34 +5,34 @@
 #include <cstdlib>
 #include <utility>
 
-namespace M_Function {
+namespace dialog {
 
 namespace {
 
 using namespace DialogLayout;
 
-constexpr uint32_t kPanel = RGB(10, 18, 64);
-constexpr uint32_t kBevelLight = RGB(85, 255, 255);  // the game's cyan
-constexpr uint32_t kBevelDark = RGB(4, 6, 24);
-constexpr uint32_t kWhite = RGB(255, 255, 255);
-constexpr uint32_t kYellow = RGB(255, 255, 85);
-constexpr uint32_t kFieldBack = RGB(0, 0, 0);
-constexpr uint32_t kSelection = RGB(40, 80, 200);
-constexpr uint32_t kButtonHover = RGB(24, 44, 120);
-constexpr uint32_t kButtonDown = RGB(40, 150, 170);
+constexpr uint32_t kPanel = M_Function::RGB(10, 18, 64);
+constexpr uint32_t kBevelLight = M_Function::RGB(85, 255, 255);  // the game's cyan
+constexpr uint32_t kBevelDark = M_Function::RGB(4, 6, 24);
+constexpr uint32_t kWhite = M_Function::RGB(255, 255, 255);
+constexpr uint32_t kYellow = M_Function::RGB(255, 255, 85);
+constexpr uint32_t kFieldBack = M_Function::RGB(0, 0, 0);
+constexpr uint32_t kSelection = M_Function::RGB(40, 80, 200);
+constexpr uint32_t kButtonHover = M_Function::RGB(24, 44, 120);
+constexpr uint32_t kButtonDown = M_Function::RGB(40, 150, 170);
 
 DialogBox Moved(const DialogBox& b, int left, int top) { return {b.x + left, b.y + top, b.w, b.h}; }
 
-void Frame(Image& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
-    FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
-    FillBox(s, b.x, b.y, b.x + 1, b.y + b.h, topLeft);
-    FillBox(s, b.x, b.y + b.h - 1, b.x + b.w, b.y + b.h, bottomRight);
-    FillBox(s, b.x + b.w - 1, b.y, b.x + b.w, b.y + b.h, bottomRight);
+void Frame(M_Function::Image& s, const DialogBox& b, uint32_t topLeft, uint32_t bottomRight) {
+    M_Function::FillBox(s, b.x, b.y, b.x + b.w, b.y + 1, topLeft);
+    M_Function::FillBox(s, b.x, b.y, b.x + 1, b.y + b.h, topLeft);
+    M_Function::FillBox(s, b.x, b.y + b.h - 1, b.x + b.w, b.y + b.h, bottomRight);
+    M_Function::FillBox(s, b.x + b.w - 1, b.y, b.x + b.w, b.y + b.h, bottomRight);
 }
 
 }  // namespace
 
-InputDialog::InputDialog(std::string prompt, const std::string& defaultAnswer, TextRasteriser& font)
+InputDialog::InputDialog(std::string prompt, const std::string& defaultAnswer, M_Function::TextRasteriser& font)
     : prompt_(std::move(prompt)), font_(font), field_(defaultAnswer) {}
 
 void InputDialog::Changed() {
@@ -116,12 +116,12 @@ bool InputDialog::Tick(double nowMs) {
 }
 
 int InputDialog::TextWidth(const std::string& text) {
-    TextMask mask;
+    M_Function::TextMask mask;
     return text.empty() || !font_.Raster(text, kTextPoints, mask) ? 0 : mask.width;
 }
 
 int InputDialog::LineHeight() {
-    TextMask mask;
+    M_Function::TextMask mask;
     return font_.Raster("0", kTextPoints, mask) ? mask.height : 12;
 }
 
@@ -143,9 +143,9 @@ size_t InputDialog::CaretAt(int x) {
 }
 
 // Glyph pixels of text at (x, y) in colour, only inside clip and dst.
-void InputDialog::DrawText(Image& s, const std::string& text, int x, int y, uint32_t colour,
+void InputDialog::DrawText(M_Function::Image& s, const std::string& text, int x, int y, uint32_t colour,
                            const DialogBox& clip) {
-    TextMask mask;
+    M_Function::TextMask mask;
     if (text.empty() || !font_.Raster(text, kTextPoints, mask)) return;
     const DialogBox surface{0, 0, s.width, s.height};
     for (int my = 0; my < mask.height; ++my)
@@ -155,25 +155,25 @@ void InputDialog::DrawText(Image& s, const std::string& text, int x, int y, uint
                 s.pixels[size_t(y + my) * size_t(s.width) + size_t(x + mx)] = colour;
 }
 
-void InputDialog::DrawButton(Image& s, int left, int top, const DialogBox& box, const char* label,
+void InputDialog::DrawButton(M_Function::Image& s, int left, int top, const DialogBox& box, const char* label,
                              Button which) {
     const DialogBox b = Moved(box, left, top);
     const bool hover = hover_ == which, down = pressed_ == which && hover;
-    FillBox(s, b.x, b.y, b.x + b.w, b.y + b.h, down ? kButtonDown : hover ? kButtonHover : kPanel);
+    M_Function::FillBox(s, b.x, b.y, b.x + b.w, b.y + b.h, down ? kButtonDown : hover ? kButtonHover : kPanel);
     Frame(s, b, down ? kBevelDark : kWhite, down ? kWhite : kBevelLight);
     DrawText(s, label, b.x + (b.w - TextWidth(label)) / 2, b.y + (b.h - LineHeight()) / 2, kWhite, b);
 }
 
-void InputDialog::Draw(Image& s, int left, int top) {
+void InputDialog::Draw(M_Function::Image& s, int left, int top) {
     const DialogBox all{left, top, kWidth, kHeight};
-    FillBox(s, all.x, all.y, all.x + all.w, all.y + all.h, kPanel);
+    M_Function::FillBox(s, all.x, all.y, all.x + all.w, all.y + all.h, kPanel);
     Frame(s, all, kBevelLight, kBevelDark);
     DrawText(s, prompt_, left + kMargin, top + 12, kWhite, all);
 
     // The field: scrolled so the caret stays in view.
     const DialogBox field = Moved(kField, left, top);
     const DialogBox inner{field.x + 3, field.y + 2, field.w - 6, field.h - 4};
-    FillBox(s, field.x, field.y, field.x + field.w, field.y + field.h, kFieldBack);
+    M_Function::FillBox(s, field.x, field.y, field.x + field.w, field.y + field.h, kFieldBack);
     Frame(s, field, kBevelDark, kBevelLight);
     const std::string& text = field_.Text();
     const int caretX = TextWidth(text.substr(0, field_.Caret()));
@@ -185,23 +185,23 @@ void InputDialog::Draw(Image& s, int left, int top) {
         const size_t to = std::max(field_.Caret(), field_.Anchor());
         const int sx1 = std::max(inner.x, x0 + TextWidth(text.substr(0, from)));
         const int sx2 = std::min(inner.x + inner.w, x0 + TextWidth(text.substr(0, to)));
-        FillBox(s, sx1, inner.y, sx2, inner.y + inner.h, kSelection);
+        M_Function::FillBox(s, sx1, inner.y, sx2, inner.y + inner.h, kSelection);
         DrawText(s, text, x0, ty, kYellow, inner);
         DrawText(s, text, x0, ty, kWhite, DialogBox{sx1, inner.y, sx2 - sx1, inner.h});
     } else {
         DrawText(s, text, x0, ty, kYellow, inner);
     }
-    if (caretOn_) FillBox(s, x0 + caretX, inner.y + 1, x0 + caretX + 1, inner.y + inner.h - 1, kYellow);
+    if (caretOn_) M_Function::FillBox(s, x0 + caretX, inner.y + 1, x0 + caretX + 1, inner.y + inner.h - 1, kYellow);
 
     DrawButton(s, left, top, kOk, "OK", Button::Ok);
     DrawButton(s, left, top, kCancel, "Cancel", Button::Cancel);
     dirty_ = false;
 }
 
-void InputDialog::DrawOver(const Image& picture, Image& out) {
+void InputDialog::DrawOver(const M_Function::Image& picture, M_Function::Image& out) {
     const DialogBox at = DialogLayout::CentredIn(picture.width, picture.height);
     out = picture;
     Draw(out, at.x, at.y);
 }
 
-}  // namespace M_Function
+}  // namespace dialog

@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "platform/image.h"
 
-namespace M_Function {
+namespace dialog {
 
 // A rectangle of the panel, in pixels from its top left.
 struct DialogBox {
@@ -39,7 +39,7 @@ enum class DialogOutcome { Open, Ok, Cancel };
 
 class InputDialog {
 public:
-    InputDialog(std::string prompt, const std::string& defaultAnswer, TextRasteriser& font);
+    InputDialog(std::string prompt, const std::string& defaultAnswer, M_Function::TextRasteriser& font);
 
     DialogOutcome Outcome() const { return outcome_; }
     const AnswerField& Field() const { return field_; }
@@ -61,9 +61,9 @@ public:
     bool Dirty() const { return dirty_; }
 
     // Draws the panel onto dst with its top left at (left, top), clipped to dst.
-    void Draw(Image& dst, int left, int top);
+    void Draw(M_Function::Image& dst, int left, int top);
     // out becomes the game's picture with the panel in its middle; the picture stays as it is.
-    void DrawOver(const Image& picture, Image& out);
+    void DrawOver(const M_Function::Image& picture, M_Function::Image& out);
 
 private:
     enum class Button { None, Ok, Cancel };
@@ -71,12 +71,12 @@ private:
     size_t CaretAt(int x);
     int TextWidth(const std::string& text);
     int LineHeight();
-    void DrawText(Image& s, const std::string& text, int x, int y, uint32_t colour, const DialogBox& clip);
-    void DrawButton(Image& s, int left, int top, const DialogBox& b, const char* label, Button which);
+    void DrawText(M_Function::Image& s, const std::string& text, int x, int y, uint32_t colour, const DialogBox& clip);
+    void DrawButton(M_Function::Image& s, int left, int top, const DialogBox& b, const char* label, Button which);
     static Button ButtonAt(int x, int y);
 
     std::string prompt_;
-    TextRasteriser& font_;
+    M_Function::TextRasteriser& font_;
     AnswerField field_;
     DialogOutcome outcome_ = DialogOutcome::Open;
     Button hover_ = Button::None;
@@ -88,4 +88,4 @@ private:
     int scroll_ = 0;        // pixels of the answer scrolled off to the left
 };
 
-}  // namespace M_Function
+}  // namespace dialog

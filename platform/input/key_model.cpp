@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace M_Function {
+namespace input {
 
 void KeyModel::Change(int vk, bool down, KeySide side, double nowMs) {
     if (!Valid(vk)) return;
@@ -62,4 +62,4 @@ int16_t KeyModel::Poll(int vk, double nowMs) {
     return latched ? 1 : 0;
 }
 
-}  // namespace M_Function
+}  // namespace input

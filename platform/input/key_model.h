@@ -10,7 +10,7 @@
 #include "platform/input/pad_map.h"
 #include "platform/input/tap_latch.h"
 
-namespace M_Function {
+namespace input {
 
 // What holds a key: the keyboard's key (the left one where there are two), the right one,
 // or fingers, which are counted. Each holds on its own, so letting go of one never lets go
@@ -53,4 +53,4 @@ private:
     uint64_t changes_ = 0;
 };
 
-}  // namespace M_Function
+}  // namespace input

@@ -4,7 +4,7 @@
 
 #include "platform/m_function.h"
 
-namespace M_Function {
+namespace input {
 
 namespace {
 
@@ -19,39 +19,39 @@ bool PadHolds(const PadState& p, int vk) {
     // The shoulder alone is nothing: with left it is Shift + Left.
     const bool areaSelect = p.Pressed(PadButton::LeftShoulder) && Left(p);
     switch (vk) {
-        case VK_LEFT: return Left(p);
-        case VK_RIGHT: return Right(p);
-        case VK_UP: return Up(p);
-        case VK_DOWN: return Down(p);
-        case VK_SPACE: return p.Pressed(PadButton::A);
-        case VK_SHIFT: return p.Pressed(PadButton::B) || p.Pressed(PadButton::Start) || areaSelect;
-        case VK_ESCAPE: return p.Pressed(PadButton::Back);
+        case M_Function::VK_LEFT: return Left(p);
+        case M_Function::VK_RIGHT: return Right(p);
+        case M_Function::VK_UP: return Up(p);
+        case M_Function::VK_DOWN: return Down(p);
+        case M_Function::VK_SPACE: return p.Pressed(PadButton::A);
+        case M_Function::VK_SHIFT: return p.Pressed(PadButton::B) || p.Pressed(PadButton::Start) || areaSelect;
+        case M_Function::VK_ESCAPE: return p.Pressed(PadButton::Back);
         default: return false;
     }
 }
 
 int PadKeyOf(PadButton button) {
     switch (button) {
-        case PadButton::DpadLeft: return VK_LEFT;
-        case PadButton::DpadRight: return VK_RIGHT;
-        case PadButton::DpadUp: return VK_UP;
-        case PadButton::DpadDown: return VK_DOWN;
-        case PadButton::A: return VK_SPACE;
+        case PadButton::DpadLeft: return M_Function::VK_LEFT;
+        case PadButton::DpadRight: return M_Function::VK_RIGHT;
+        case PadButton::DpadUp: return M_Function::VK_UP;
+        case PadButton::DpadDown: return M_Function::VK_DOWN;
+        case PadButton::A: return M_Function::VK_SPACE;
         case PadButton::B:
-        case PadButton::Start: return VK_SHIFT;
-        case PadButton::Back: return VK_ESCAPE;
+        case PadButton::Start: return M_Function::VK_SHIFT;
+        case PadButton::Back: return M_Function::VK_ESCAPE;
         default: return 0;
     }
 }
 
-bool PadDialogKey(PadButton button, DialogKey& key) {
+bool PadDialogKey(PadButton button, dialog::DialogKey& key) {
     switch (button) {
-        case PadButton::DpadUp: key = DialogKey::Up; return true;
-        case PadButton::DpadDown: key = DialogKey::Down; return true;
-        case PadButton::A: key = DialogKey::Ok; return true;
-        case PadButton::B: key = DialogKey::Cancel; return true;
+        case PadButton::DpadUp: key = dialog::DialogKey::Up; return true;
+        case PadButton::DpadDown: key = dialog::DialogKey::Down; return true;
+        case PadButton::A: key = dialog::DialogKey::Ok; return true;
+        case PadButton::B: key = dialog::DialogKey::Cancel; return true;
         default: return false;
     }
 }
 
-}  // namespace M_Function
+}  // namespace input

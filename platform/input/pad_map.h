@@ -8,7 +8,7 @@
 
 #include "platform/dialog/input_dialog.h"
 
-namespace M_Function {
+namespace input {
 
 enum class PadButton {
     A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
@@ -32,6 +32,6 @@ bool PadHolds(const PadState& pad, int vk);
 int PadKeyOf(PadButton button);
 
 // The dialog key a button press stands for; false when it stands for none.
-bool PadDialogKey(PadButton button, DialogKey& key);
+bool PadDialogKey(PadButton button, dialog::DialogKey& key);
 
-}  // namespace M_Function
+}  // namespace input

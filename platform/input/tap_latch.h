@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace M_Function {
+namespace input {
 
 class TapLatch {
 public:
@@ -36,4 +36,4 @@ private:
     }
 };
 
-}  // namespace M_Function
+}  // namespace input

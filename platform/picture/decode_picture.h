@@ -8,9 +8,9 @@
 
 #include "platform/image.h"
 
-namespace M_Function {
+namespace picture {
 
 // Any JPEG, PNG, GIF or BMP picture (the formats PictureSize reads) to 0x00RRGGBB pixels.
-bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
+bool DecodePicture(const std::vector<uint8_t>& bytes, M_Function::Image& out, std::string& error);
 
-}  // namespace M_Function
+}  // namespace picture

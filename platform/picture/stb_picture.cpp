@@ -12,9 +12,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-namespace M_Function {
+namespace picture {
 
-bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& error) {
+bool DecodePicture(const std::vector<uint8_t>& bytes, M_Function::Image& out, std::string& error) {
     if (bytes.size() > size_t(INT_MAX)) {
         error = "the picture file is too large";
         return false;
@@ -34,4 +34,4 @@ bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& e
     return true;
 }
 
-}  // namespace M_Function
+}  // namespace picture

@@ -6,7 +6,7 @@
 
 #include "platform/m_function.h"
 
-namespace M_Function {
+namespace scripted {
 
 std::string BaseName(const std::string& path) {
     const size_t cut = path.find_last_of("/\\");
@@ -36,7 +36,7 @@ void ScriptedHost::ScheduleClose(double t) { ScheduleKey(t, -1, true); }
 
 void ScriptedHost::ScheduleFocus(double t, bool focused) { ScheduleKey(t, -2, focused); }
 
-void ScriptedHost::SetKey(int vk, bool down) { keys_.Change(vk, down, KeySide::Left, now_); }
+void ScriptedHost::SetKey(int vk, bool down) { keys_.Change(vk, down, input::KeySide::Left, now_); }
 
 void ScriptedHost::QueueAnswer(const std::string& answer) { answers_.push_back(answer); }
 
@@ -124,9 +124,9 @@ void ScriptedHost::ShowWindow(const std::string& text, int, int) {
     Log("show " + text);
 }
 
-void ScriptedHost::Present(const Image&) { ++presents; }
+void ScriptedHost::Present(const M_Function::Image&) { ++presents; }
 
-bool ScriptedHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
+bool ScriptedHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     Log("picture " + BaseName(path));
     if (missing_.count(BaseName(path))) {
         error = "file not found";
@@ -145,10 +145,10 @@ bool ScriptedHost::LoadPicture(const std::string& path, Image& out, std::string&
     return true;
 }
 
-bool ScriptedHost::RasterText(const std::string& text, int points, TextMask& out) {
+bool ScriptedHost::RasterText(const std::string& text, int points, M_Function::TextMask& out) {
     if (rasteriser_) return rasteriser_->Raster(text, points, out);
     // Without a font only the line advance matters.
-    out = TextMask{};
+    out = M_Function::TextMask{};
     out.lineHeight = int(std::lround(points * 96.0 / 72.0));
     return false;
 }
@@ -180,4 +180,4 @@ void ScriptedHost::Fatal(const std::string& message) {
     throw ProgramFailed{message};
 }
 
-}  // namespace M_Function
+}  // namespace scripted

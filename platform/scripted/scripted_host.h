@@ -12,7 +12,7 @@
 #include "platform/input/key_model.h"
 #include "platform/scripted/scripted_sound.h"
 
-namespace M_Function {
+namespace scripted {
 
 struct ProgramEnded {
     int status;
@@ -21,7 +21,7 @@ struct ProgramFailed {
     std::string message;
 };
 
-class ScriptedHost : public Host {
+class ScriptedHost : public M_Function::Host {
 public:
     struct LogEntry {
         double t;
@@ -47,7 +47,7 @@ public:
     void QueueAnswer(const std::string& answer);  // next InputBox answer
     void SetPieceLength(const std::string& fileName, double ms) { sound_.SetPieceLength(fileName, ms); }
     void SetMissingFile(const std::string& fileName);             // music or picture that fails to open
-    void SetRasteriser(TextRasteriser* r) { rasteriser_ = r; }
+    void SetRasteriser(M_Function::TextRasteriser* r) { rasteriser_ = r; }
     void SetProgramDir(const std::string& dir) { programDir_ = dir; }
     // The sound the game hears: the host's own logged sound, or another backend (a test's
     // real one); null goes back to the host's own.
@@ -77,10 +77,10 @@ public:
     int16_t KeyState(int vk) override;
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Present(const Image& image) override;
+    void Present(const M_Function::Image& image) override;
     std::string ProgramDir() override { return programDir_; }
-    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
-    bool RasterText(const std::string& text, int points, TextMask& out) override;
+    bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override;
+    bool RasterText(const std::string& text, int points, M_Function::TextMask& out) override;
     void NoteText(const std::string& surface, int x, int y, uint32_t color, int points,
                   const std::string& text) override;
     sound::Sound& Audio() override { return *audio_; }
@@ -104,11 +104,11 @@ private:
 
     double now_ = 0;
     std::vector<Scheduled> schedule_;  // kept sorted by time
-    KeyModel keys_;
+    input::KeyModel keys_;
     bool closePending_ = false;
     std::vector<std::string> answers_;
     std::set<std::string> missing_;
-    TextRasteriser* rasteriser_ = nullptr;
+    M_Function::TextRasteriser* rasteriser_ = nullptr;
     std::string programDir_ = "/opt/zandorax";
     ScriptedSound sound_{*this};
     sound::Sound* audio_ = &sound_;
@@ -117,4 +117,4 @@ private:
 // The file name part of a path.
 std::string BaseName(const std::string& path);
 
-}  // namespace M_Function
+}  // namespace scripted

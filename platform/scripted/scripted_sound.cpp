@@ -3,7 +3,7 @@
 
 #include "platform/scripted/scripted_host.h"
 
-namespace M_Function {
+namespace scripted {
 
 void ScriptedSound::MusicStop() {
     host_.Log("midi stop");
@@ -44,4 +44,4 @@ void ScriptedSound::WavePlay(const std::string& path, int16_t mode) {
     host_.Log("wave " + BaseName(path) + " " + std::to_string(mode));
 }
 
-}  // namespace M_Function
+}  // namespace scripted

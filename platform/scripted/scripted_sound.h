@@ -6,7 +6,7 @@
 
 #include "platform/sound/sound.h"
 
-namespace M_Function {
+namespace scripted {
 
 class ScriptedHost;
 
@@ -32,4 +32,4 @@ private:
     double length_ = 0;
 };
 
-}  // namespace M_Function
+}  // namespace scripted

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace M_Function {
+namespace sdl {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool PictureSize(const std::vector<uint8_t>& b, int& width, int& height, std::st
     return true;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

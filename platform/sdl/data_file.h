@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace M_Function {
+namespace sdl {
 
 // True for a regular file (or a link to one). A FIFO or a device would block the open or
 // the read for ever, with the game unable even to handle its close box.
@@ -19,4 +19,4 @@ bool ReadDataFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>
 // (and a reason) for anything else or a header that does not hold together.
 bool PictureSize(const std::vector<uint8_t>& bytes, int& width, int& height, std::string& error);
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace M_Function {
+namespace sdl {
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
@@ -46,4 +46,4 @@ bool ReadDataFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     return ok;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace M_Function {
+namespace sdl {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool ReadDataFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     return ok;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

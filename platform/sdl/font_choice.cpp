@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace M_Function {
+namespace sdl {
 
 const std::vector<FaceCandidate>& FaceCandidates() {
     static const std::vector<FaceCandidate> kCandidates = {
@@ -64,4 +64,4 @@ std::string NoFaceMessage() {
            "or fonts-dejavu-core";
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -7,7 +7,7 @@
 
 typedef struct _FcConfig FcConfig;
 
-namespace M_Function {
+namespace sdl {
 
 struct FaceCandidate {
     const char* family;  // fontconfig must match exactly this family
@@ -37,4 +37,4 @@ std::vector<FaceChoice> InstalledFaces(FcConfig* config = nullptr);
 // What to tell a player when no candidate is installed.
 std::string NoFaceMessage();
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -7,9 +7,9 @@
 
 #include "platform/host.h"
 
-namespace M_Function {
+namespace sdl {
 
 // The renderer, ready to draw; null and a message when it cannot start.
-std::unique_ptr<TextRasteriser> OpenGameFont(std::string& error);
+std::unique_ptr<M_Function::TextRasteriser> OpenGameFont(std::string& error);
 
-}  // namespace M_Function
+}  // namespace sdl

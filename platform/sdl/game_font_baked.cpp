@@ -10,10 +10,10 @@
 extern const unsigned char zx_baked_glyphs[];
 extern const unsigned long long zx_baked_glyphs_size;
 
-namespace M_Function {
+namespace sdl {
 
-std::unique_ptr<TextRasteriser> OpenGameFont(std::string& error) {
-    auto font = std::make_unique<BakedFont>();
+std::unique_ptr<M_Function::TextRasteriser> OpenGameFont(std::string& error) {
+    auto font = std::make_unique<text::BakedFont>();
     const std::vector<uint8_t> table(zx_baked_glyphs, zx_baked_glyphs + zx_baked_glyphs_size);
     if (!font->Load(table, error)) {
         error = "the program's text glyphs are damaged: " + error;
@@ -22,4 +22,4 @@ std::unique_ptr<TextRasteriser> OpenGameFont(std::string& error) {
     return font;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -3,12 +3,12 @@
 
 #include "platform/sdl/sdl_font.h"
 
-namespace M_Function {
+namespace sdl {
 
-std::unique_ptr<TextRasteriser> OpenGameFont(std::string& error) {
+std::unique_ptr<M_Function::TextRasteriser> OpenGameFont(std::string& error) {
     auto font = std::make_unique<SdlFont>();
     if (!font->Init(error)) return nullptr;
     return font;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -37,7 +37,7 @@
 #include "platform/synth/midi_length.h"
 #include "platform/synth/midi_synth.h"
 
-namespace M_Function {
+namespace sdl {
 namespace {
 
 constexpr int kRate = 44100;
@@ -94,7 +94,7 @@ std::vector<std::string> NamedSoundFonts() {
 std::vector<std::string> ChooseSoundFonts() {
     std::vector<std::string> fonts = NamedSoundFonts();
     if (!fonts.empty()) return fonts;
-    if (IsRegularFile(kTunesSoundFont)) return {kTunesSoundFont};
+    if (IsRegularFile(synth::kTunesSoundFont)) return {synth::kTunesSoundFont};
     Mix_EachSoundFont(CollectSoundFont, &fonts);
     return fonts;
 }
@@ -131,7 +131,7 @@ struct SdlAudio::State {
 
     // The live stream: the synth is shared with the audio thread under the lock.
     std::mutex lock;
-    MidiSynth synth;
+    synth::MidiSynth synth;
     bool synthStarted = false;
     bool hooked = false;
     Limiter limiter;
@@ -380,7 +380,7 @@ bool SdlAudio::MusicOpen(const std::string& path) {
     std::string error;
     constexpr size_t kLargestTune = 64u << 20;
     const std::optional<double> length = ReadDataFile(path, kLargestTune, s.tune, error)
-                                             ? MidiLengthMs(s.tune.data(), s.tune.size())
+                                             ? synth::MidiLengthMs(s.tune.data(), s.tune.size())
                                              : std::nullopt;
     if (!length) {
         s.tune.clear();
@@ -389,7 +389,7 @@ bool SdlAudio::MusicOpen(const std::string& path) {
     s.tuneMs = *length;
     const bool named = !NamedSoundFonts().empty();
     if (!named || !s.StartSynth()) {
-        s.renderPath = RenderPathOf(path);
+        s.renderPath = synth::RenderPathOf(path);
         s.render = s.Render(s.renderPath);
         if (s.render) {
             s.Hook(false);
@@ -481,4 +481,4 @@ bool SdlAudio::CloseIfQuietFor(double ms) {
     return true;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

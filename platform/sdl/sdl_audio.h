@@ -10,7 +10,7 @@
 
 #include "platform/sound/sound.h"
 
-namespace M_Function {
+namespace sdl {
 
 class SdlAudio : public sound::Sound {
 public:
@@ -50,4 +50,4 @@ private:
     State* state_;
 };
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -3,7 +3,7 @@
 // counted from its first reading (the host reads it as it starts).
 #include <SDL.h>
 
-namespace M_Function {
+namespace sdl {
 
 inline double SdlClockMs() {
     static const Uint64 origin = SDL_GetPerformanceCounter();
@@ -11,4 +11,4 @@ inline double SdlClockMs() {
     return double(SDL_GetPerformanceCounter() - origin) / perMs;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

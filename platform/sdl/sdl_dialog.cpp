@@ -15,9 +15,9 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x11_errors.h"
 
-namespace M_Function {
+namespace sdl {
 
-using namespace DialogLayout;
+using namespace dialog::DialogLayout;
 
 bool DialogWindow::Show(const std::string& title, SDL_Window* owner, int factor) {
     factor = std::max(1, factor);
@@ -61,7 +61,7 @@ void DialogWindow::Hide() {
     if (window_) SDL_HideWindow(window_);
 }
 
-void DialogWindow::Present(const Image& image) {
+void DialogWindow::Present(const M_Function::Image& image) {
     SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -72,31 +72,31 @@ void DialogWindow::Destroy() { DestroyWindow(window_, renderer_, {&texture_}); }
 
 namespace {
 
-bool DialogKeyOf(const SDL_Keysym& k, DialogKey& key) {
+bool DialogKeyOf(const SDL_Keysym& k, dialog::DialogKey& key) {
     const bool ctrl = (k.mod & KMOD_CTRL) != 0;
     switch (k.sym) {
         case SDLK_RETURN:
         case SDLK_RETURN2:
-        case SDLK_KP_ENTER: key = DialogKey::Ok; return true;
-        case SDLK_ESCAPE: key = DialogKey::Cancel; return true;
-        case SDLK_BACKSPACE: key = DialogKey::Backspace; return true;
-        case SDLK_DELETE: key = DialogKey::Delete; return true;
-        case SDLK_LEFT: key = DialogKey::Left; return true;
-        case SDLK_RIGHT: key = DialogKey::Right; return true;
-        case SDLK_HOME: key = DialogKey::Home; return true;
-        case SDLK_END: key = DialogKey::End; return true;
-        case SDLK_a: key = DialogKey::SelectAll; return ctrl;
+        case SDLK_KP_ENTER: key = dialog::DialogKey::Ok; return true;
+        case SDLK_ESCAPE: key = dialog::DialogKey::Cancel; return true;
+        case SDLK_BACKSPACE: key = dialog::DialogKey::Backspace; return true;
+        case SDLK_DELETE: key = dialog::DialogKey::Delete; return true;
+        case SDLK_LEFT: key = dialog::DialogKey::Left; return true;
+        case SDLK_RIGHT: key = dialog::DialogKey::Right; return true;
+        case SDLK_HOME: key = dialog::DialogKey::Home; return true;
+        case SDLK_END: key = dialog::DialogKey::End; return true;
+        case SDLK_a: key = dialog::DialogKey::SelectAll; return ctrl;
         default: return false;
     }
 }
 
 // Copy, cut and paste through the desktop's clipboard.
-void ClipboardKey(const SDL_Keysym& k, InputDialog& dialog) {
+void ClipboardKey(const SDL_Keysym& k, dialog::InputDialog& dialog) {
     if (!(k.mod & KMOD_CTRL)) return;
-    AnswerField& field = dialog.Field();
+    dialog::AnswerField& field = dialog.Field();
     if ((k.sym == SDLK_c || k.sym == SDLK_x) && field.HasSelection()) {
         SDL_SetClipboardText(field.Selected().c_str());
-        if (k.sym == SDLK_x) dialog.Key(DialogKey::Delete);
+        if (k.sym == SDLK_x) dialog.Key(dialog::DialogKey::Delete);
     } else if (k.sym == SDLK_v) {
         if (char* clip = SDL_GetClipboardText()) {
             dialog.Type(clip);
@@ -108,7 +108,7 @@ void ClipboardKey(const SDL_Keysym& k, InputDialog& dialog) {
 }  // namespace
 
 std::string SdlHost::InputBox(const std::string& prompt, const std::string& title, const std::string& def) {
-    InputDialog dialog(prompt, def, Font());
+    dialog::InputDialog dialog(prompt, def, Font());
     const bool over = Fullscreen();
     Uint32 dialogId = 0;
     if (!over) {
@@ -128,7 +128,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
     const Uint32 inputId = over ? gameId : dialogId;
     // Over the game's picture the panel sits in its middle; in its own window it is scaled
     // by the game's factor.
-    const DialogBox centred = CentredIn(picture_.width, picture_.height);
+    const dialog::DialogBox centred = CentredIn(picture_.width, picture_.height);
     const int left = over ? centred.x : 0, top = over ? centred.y : 0;
     const int factor = over ? 1 : WindowFactor();
     // A pointer's place in the panel's own pixels.
@@ -161,7 +161,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         }
     } restore{*this, over, textInputWasOn};
 
-    Image picture;
+    M_Function::Image picture;
     if (!over) {
         picture.width = kWidth;
         picture.height = kHeight;
@@ -183,7 +183,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
             case SDL_QUIT: HandleEvent(e); break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID == dialogId && !over) {
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) dialog.Key(DialogKey::Cancel);
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) dialog.Key(dialog::DialogKey::Cancel);
                     if (e.window.event == SDL_WINDOWEVENT_LEAVE) dialog.PointerLeft();
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
                 } else if (over && e.window.windowID == gameId && e.window.event != SDL_WINDOWEVENT_CLOSE) {
@@ -196,7 +196,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
             case SDL_KEYDOWN: {
                 if (e.key.windowID != inputId) break;
                 if (over && HandleWindowKey(e.key)) break;
-                DialogKey key;
+                dialog::DialogKey key;
                 if (DialogKeyOf(e.key.keysym, key)) {
                     dialog.Key(key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 } else {
@@ -226,15 +226,15 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN: {
-                DialogKey key;
-                if (e.cbutton.button < kPadButtons && PadDialogKey(PadButton(e.cbutton.button), key)) dialog.Key(key);
+                dialog::DialogKey key;
+                if (e.cbutton.button < input::kPadButtons && input::PadDialogKey(input::PadButton(e.cbutton.button), key)) dialog.Key(key);
                 break;
             }
             default: HandleEvent(e); break;  // a pad plugged in or out
         }
     };
 
-    while (dialog.Outcome() == DialogOutcome::Open) {
+    while (dialog.Outcome() == dialog::DialogOutcome::Open) {
         if (dialog.Dirty() || exposed || pictureNew_) {
             show();
             exposed = pictureNew_ = false;
@@ -244,7 +244,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, int(std::ceil(std::min(sleep, 1000.0))))) {
             handle(e);
-            while (dialog.Outcome() == DialogOutcome::Open && SDL_PollEvent(&e)) handle(e);
+            while (dialog.Outcome() == dialog::DialogOutcome::Open && SDL_PollEvent(&e)) handle(e);
         }
         if (over) {
             RunDueTimer();
@@ -254,7 +254,7 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
         dialog.Tick(NowMs());
     }
 
-    return dialog.Outcome() == DialogOutcome::Ok ? dialog.Field().Text() : std::string();
+    return dialog.Outcome() == dialog::DialogOutcome::Ok ? dialog.Field().Text() : std::string();
 }
 
-}  // namespace M_Function
+}  // namespace sdl

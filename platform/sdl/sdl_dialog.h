@@ -6,7 +6,7 @@
 
 #include "platform/image.h"
 
-namespace M_Function {
+namespace sdl {
 
 // Made at the first question, then shown for each one and hidden after (behaviour.md
 // [dialog-window]); destroyed only as
@@ -24,7 +24,7 @@ public:
     // a dialog of owner's (transient for it, of the dialog type), fixed in size.
     bool Show(const std::string& title, SDL_Window* owner, int factor);
     void Hide();
-    void Present(const Image& image);
+    void Present(const M_Function::Image& image);
     Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     void Destroy();
 
@@ -35,4 +35,4 @@ private:
     int factor_ = 1;
 };
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-namespace M_Function {
+namespace sdl {
 
 namespace {
 
@@ -62,7 +62,7 @@ void* SdlFont::FontFor(int points) {
     return font;
 }
 
-bool SdlFont::Raster(const std::string& text, int points, TextMask& out) {
+bool SdlFont::Raster(const std::string& text, int points, M_Function::TextMask& out) {
     const auto key = std::make_pair(points, text);
     auto hit = cache_.find(key);
     if (hit != cache_.end()) {
@@ -71,7 +71,7 @@ bool SdlFont::Raster(const std::string& text, int points, TextMask& out) {
     }
     auto* font = static_cast<TTF_Font*>(FontFor(points));
     if (!font) return false;
-    out = TextMask{};
+    out = M_Function::TextMask{};
     out.lineHeight = TTF_FontLineSkip(font);
     if (!text.empty()) {
         // Solid rendering: crisp, non-antialiased glyphs on an 8-bit surface (0 = background).
@@ -93,4 +93,4 @@ bool SdlFont::Raster(const std::string& text, int points, TextMask& out) {
     return true;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -8,9 +8,9 @@
 #include "platform/sdl/font_choice.h"
 #include "platform/host.h"
 
-namespace M_Function {
+namespace sdl {
 
-class SdlFont : public TextRasteriser {
+class SdlFont : public M_Function::TextRasteriser {
 public:
     SdlFont();
     ~SdlFont() override;
@@ -18,7 +18,7 @@ public:
     bool Init(std::string& error);
     // Opens this face (for review tools and tests); false with a message when it fails.
     bool Open(const FaceChoice& face, std::string& error);
-    bool Raster(const std::string& text, int points, TextMask& out) override;
+    bool Raster(const std::string& text, int points, M_Function::TextMask& out) override;
     const FaceChoice& Face() const { return face_; }
     // The face file chosen, for the glyph baker's report.
     const std::string& FacePath() const { return face_.path; }
@@ -29,7 +29,7 @@ private:
     void CloseFonts();
     FaceChoice face_;
     std::map<int, void*> fonts_;
-    std::map<std::pair<int, std::string>, TextMask> cache_;
+    std::map<std::pair<int, std::string>, M_Function::TextMask> cache_;
 };
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -24,14 +24,14 @@
 #include "platform/sdl/x11_errors.h"
 #include "platform/view/fill_rule.h"
 
-namespace M_Function {
+namespace sdl {
 
 namespace {
 
-static_assert(int(PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(PadButton::Back) == SDL_CONTROLLER_BUTTON_BACK &&
-              int(PadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
-              int(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
-              kPadButtons == SDL_CONTROLLER_BUTTON_MAX - 6,
+static_assert(int(input::PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(input::PadButton::Back) == SDL_CONTROLLER_BUTTON_BACK &&
+              int(input::PadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
+              int(input::PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              input::kPadButtons == SDL_CONTROLLER_BUTTON_MAX - 6,
               "the pad table follows SDL's button order");
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 2048;
@@ -40,20 +40,20 @@ constexpr double kNoteMs = 1500;
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
 // The game's virtual-key code for a physical key, or 0, and which of a pair it is.
-int VirtualKeyOf(SDL_Scancode sc, KeySide& side) {
-    side = sc == SDL_SCANCODE_RSHIFT || sc == SDL_SCANCODE_RCTRL ? KeySide::Right : KeySide::Left;
+int VirtualKeyOf(SDL_Scancode sc, input::KeySide& side) {
+    side = sc == SDL_SCANCODE_RSHIFT || sc == SDL_SCANCODE_RCTRL ? input::KeySide::Right : input::KeySide::Left;
     switch (sc) {
         case SDL_SCANCODE_LSHIFT:
-        case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+        case SDL_SCANCODE_RSHIFT: return M_Function::VK_SHIFT;
         case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: return VK_CONTROL;
-        case SDL_SCANCODE_TAB: return VK_TAB;
-        case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-        case SDL_SCANCODE_SPACE: return VK_SPACE;
-        case SDL_SCANCODE_LEFT: return VK_LEFT;
-        case SDL_SCANCODE_UP: return VK_UP;
-        case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-        case SDL_SCANCODE_DOWN: return VK_DOWN;
+        case SDL_SCANCODE_RCTRL: return M_Function::VK_CONTROL;
+        case SDL_SCANCODE_TAB: return M_Function::VK_TAB;
+        case SDL_SCANCODE_ESCAPE: return M_Function::VK_ESCAPE;
+        case SDL_SCANCODE_SPACE: return M_Function::VK_SPACE;
+        case SDL_SCANCODE_LEFT: return M_Function::VK_LEFT;
+        case SDL_SCANCODE_UP: return M_Function::VK_UP;
+        case SDL_SCANCODE_RIGHT: return M_Function::VK_RIGHT;
+        case SDL_SCANCODE_DOWN: return M_Function::VK_DOWN;
         default: return 0;
     }
 }
@@ -127,11 +127,11 @@ int SDLCALL SdlHost::WatchKeys(void* data, SDL_Event* e) {
     // (behaviour.md [key-latch]).
     auto& host = *static_cast<SdlHost*>(data);
     if ((e->type == SDL_KEYDOWN || e->type == SDL_KEYUP) && !e->key.repeat) {
-        KeySide side = KeySide::Left;
+        input::KeySide side = input::KeySide::Left;
         if (const int vk = VirtualKeyOf(e->key.keysym.scancode, side))
             host.keys_.Change(vk, e->type == SDL_KEYDOWN, side, host.NowMs());
-    } else if (e->type == SDL_CONTROLLERBUTTONDOWN && e->cbutton.button < kPadButtons) {
-        host.keys_.PadPress(PadButton(e->cbutton.button), host.NowMs());
+    } else if (e->type == SDL_CONTROLLERBUTTONDOWN && e->cbutton.button < input::kPadButtons) {
+        host.keys_.PadPress(input::PadButton(e->cbutton.button), host.NowMs());
     } else if (e->type == SDL_WINDOWEVENT && host.window_ && e->window.windowID == SDL_GetWindowID(host.window_)) {
         if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.keys_.SetFocus(true);
         if (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) host.keys_.SetFocus(false);
@@ -162,9 +162,9 @@ bool SdlHost::HandlePadEvent(const SDL_Event& e) {
 }
 
 void SdlHost::ReadPads() {
-    std::vector<PadState> states(pads_.size());
+    std::vector<input::PadState> states(pads_.size());
     for (size_t i = 0; i < pads_.size(); ++i) {
-        for (int b = 0; b < kPadButtons; ++b)
+        for (int b = 0; b < input::kPadButtons; ++b)
             states[i].buttons[size_t(b)] = SDL_GameControllerGetButton(pads_[i], SDL_GameControllerButton(b)) != 0;
         states[i].leftX = SDL_GameControllerGetAxis(pads_[i], SDL_CONTROLLER_AXIS_LEFTX);
         states[i].leftY = SDL_GameControllerGetAxis(pads_[i], SDL_CONTROLLER_AXIS_LEFTY);
@@ -334,7 +334,7 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
     Repaint();
 }
 
-void SdlHost::Present(const Image& image) {
+void SdlHost::Present(const M_Function::Image& image) {
     // The game redraws whole frames that often come out the same (a still screen, a frame
     // where nothing moved); sending those again would cost a scaled copy of the whole window.
     if (pictureShown_ && image.width == picture_.width && image.height == picture_.height &&
@@ -348,7 +348,7 @@ void SdlHost::Present(const Image& image) {
     Show(picture_);
 }
 
-void SdlHost::Show(const Image& image) {
+void SdlHost::Show(const M_Function::Image& image) {
     if (!renderer_) return;
     int w = 0, h = 0;
     SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
@@ -407,16 +407,16 @@ void SdlHost::SetCaptionNote(const std::string& note) {
 
 void SdlHost::ShowNote(const std::string& text, double ms) {
     // White capitals on the dialog's blue, in the picture's own pixels, scaled with it.
-    TextMask mask;
+    M_Function::TextMask mask;
     if (!font_ || !font_->Raster(text, 12, mask) || mask.width <= 0) return;
     constexpr int kPad = 4;
     noteImage_.width = mask.width + 2 * kPad;
     noteImage_.height = mask.height + 2 * kPad;
-    noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), RGB(10, 18, 64));
+    noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), M_Function::RGB(10, 18, 64));
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x)
             if (mask.on[size_t(y) * size_t(mask.width) + size_t(x)])
-                noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] = RGB(255, 255, 255);
+                noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] = M_Function::RGB(255, 255, 255);
     if (note_) SDL_DestroyTexture(note_);
     note_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, noteImage_.width,
                                           noteImage_.height)
@@ -487,7 +487,7 @@ std::string SdlHost::ProgramDir() {
     return dir;
 }
 
-bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
+bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     int width = 0, height = 0;
     if (!ReadDataFile(path, kMaxPictureBytes, bytes, error) || !PictureSize(bytes, width, height, error)) {
@@ -499,10 +499,10 @@ bool SdlHost::LoadPicture(const std::string& path, Image& out, std::string& erro
                 " pixels; at most " + std::to_string(kMaxPictureSide) + " on either side)";
         return false;
     }
-    return DecodePicture(bytes, out, error);
+    return picture::DecodePicture(bytes, out, error);
 }
 
-bool SdlHost::RasterText(const std::string& text, int points, TextMask& out) {
+bool SdlHost::RasterText(const std::string& text, int points, M_Function::TextMask& out) {
     return font_ && font_->Raster(text, points, out);
 }
 
@@ -523,4 +523,4 @@ void SdlHost::Fatal(const std::string& message) {
     std::exit(1);
 }
 
-}  // namespace M_Function
+}  // namespace sdl

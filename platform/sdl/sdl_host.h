@@ -11,7 +11,7 @@
 #include "platform/input/key_model.h"
 #include "platform/sound/sound.h"
 
-namespace M_Function {
+namespace sdl {
 
 // How the host starts: the window's size and mode, and the sound.
 struct StartOptions {
@@ -23,7 +23,7 @@ struct StartOptions {
 class DialogWindow;
 class SdlAudio;
 
-class SdlHost : public Host {
+class SdlHost : public M_Function::Host {
 public:
     SdlHost();
     ~SdlHost() override;
@@ -31,7 +31,7 @@ public:
     // How the window starts (size, fullscreen); before ShowWindow.
     void Configure(const StartOptions& options) { options_ = options; }
     // The window's icon, pixels 0xAARRGGBB; before ShowWindow.
-    void SetIcon(const Image& icon) { icon_ = icon; }
+    void SetIcon(const M_Function::Image& icon) { icon_ = icon; }
     // Starts SDL, the font and the sound; exits with a clear message when it cannot.
     void Start();
 
@@ -42,12 +42,12 @@ public:
     int16_t KeyState(int vk) override;
     bool HasFocus() override;
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Present(const Image& image) override;
+    void Present(const M_Function::Image& image) override;
     void SetCaptionNote(const std::string& note) override;
     void HoldNote(const std::string& text, int32_t ms) override;
     std::string ProgramDir() override;
-    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
-    bool RasterText(const std::string& text, int points, TextMask& out) override;
+    bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override;
+    bool RasterText(const std::string& text, int points, M_Function::TextMask& out) override;
     sound::Sound& Audio() override { return *sound_; }
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultAnswer) override;
@@ -58,7 +58,7 @@ public:
     // For a modal dialog's own loop: runs a due timer tick, lets an idle sound card go and
     // takes away a note whose time is up.
     void ServiceGameWindow();
-    TextRasteriser& Font() { return *font_; }
+    M_Function::TextRasteriser& Font() { return *font_; }
     bool Fullscreen() const;
     void SetFullscreen(bool on);
     // The whole factor the window starts with: asked for, or the largest that fits (a
@@ -86,7 +86,7 @@ private:
     // Shows the last presented image again.
     void Repaint();
     // Shows an image now: the game's picture, or the dialog drawn over it.
-    void Show(const Image& image);
+    void Show(const M_Function::Image& image);
     // Gamepads come and go with these events; true when e was one of them.
     bool HandlePadEvent(const SDL_Event& e);
     // The pads' buttons and sticks as they are now, into the key model.
@@ -111,23 +111,23 @@ private:
     SDL_Rect shown_{0, 0, 0, 0};  // where the picture is in the window
     std::string caption_, captionNote_;
     SDL_Texture* note_ = nullptr;
-    Image noteImage_;
+    M_Function::Image noteImage_;
     double noteUntil_ = -1;  // no note
     bool muted_ = false;
-    std::unique_ptr<TextRasteriser> font_;  // from Start on
+    std::unique_ptr<M_Function::TextRasteriser> font_;  // from Start on
     std::unique_ptr<DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
     std::unique_ptr<sound::Sound> sound_;  // SdlAudio, or NullSound without a sound card
     SdlAudio* audio_ = nullptr;             // the same SdlAudio, for the pump's service
-    KeyModel keys_;
+    input::KeyModel keys_;
     StartOptions options_;
-    Image picture_;             // the game's picture as last presented
+    M_Function::Image picture_;             // the game's picture as last presented
     bool pictureShown_ = false; // the window shows picture_ as it is, nothing over it
     uint64_t presents_ = 0;
-    Image icon_;
+    M_Function::Image icon_;
     bool dialogOver_ = false;   // the area-select panel is drawn over it
     bool pictureNew_ = false;   // presented while the panel was over it
     bool started_ = false;
 };
 
-}  // namespace M_Function
+}  // namespace sdl

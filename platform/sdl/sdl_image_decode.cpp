@@ -4,12 +4,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-namespace M_Function {
+namespace sdl {
 
 namespace {
 
 // Takes ownership of loaded.
-bool FromSurface(SDL_Surface* loaded, Image& out, std::string& error) {
+bool FromSurface(SDL_Surface* loaded, M_Function::Image& out, std::string& error) {
     if (!loaded) {
         error = IMG_GetError();
         return false;
@@ -35,7 +35,7 @@ bool FromSurface(SDL_Surface* loaded, Image& out, std::string& error) {
 
 }  // namespace
 
-bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& error) {
+bool picture::DecodePicture(const std::vector<uint8_t>& bytes, M_Function::Image& out, std::string& error) {
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!in) {
         error = SDL_GetError();
@@ -44,4 +44,4 @@ bool DecodePicture(const std::vector<uint8_t>& bytes, Image& out, std::string& e
     return FromSurface(IMG_Load_RW(in, 1), out, error);
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -6,15 +6,15 @@
 
 #include "platform/sdl/data_file.h"
 
-namespace M_Function {
+namespace sdl {
 
-bool ReadPicture(const std::string& path, Image& out, std::string& error) {
+bool ReadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     constexpr size_t kLargest = size_t(1) << 28;
     std::vector<uint8_t> bytes;
-    return ReadDataFile(path, kLargest, bytes, error) && DecodePicture(bytes, out, error);
+    return ReadDataFile(path, kLargest, bytes, error) && picture::DecodePicture(bytes, out, error);
 }
 
-bool WritePng(const Image& image, int zoom, const std::string& path, std::string& error) {
+bool WritePng(const M_Function::Image& image, int zoom, const std::string& path, std::string& error) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, image.width * zoom, image.height * zoom, 32, SDL_PIXELFORMAT_RGB888);
     if (!out) {
         error = SDL_GetError();
@@ -30,4 +30,4 @@ bool WritePng(const Image& image, int zoom, const std::string& path, std::string
     return ok;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

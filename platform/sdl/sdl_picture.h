@@ -8,12 +8,12 @@
 #include "platform/picture/decode_picture.h"
 #include "platform/image.h"
 
-namespace M_Function {
+namespace sdl {
 
 // Reads and decodes a picture file.
-bool ReadPicture(const std::string& path, Image& out, std::string& error);
+bool ReadPicture(const std::string& path, M_Function::Image& out, std::string& error);
 
 // Writes a PNG with each pixel enlarged to a zoom x zoom block.
-bool WritePng(const Image& image, int zoom, const std::string& path, std::string& error);
+bool WritePng(const M_Function::Image& image, int zoom, const std::string& path, std::string& error);
 
-}  // namespace M_Function
+}  // namespace sdl

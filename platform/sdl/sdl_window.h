@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-namespace M_Function {
+namespace sdl {
 
 // Destroys what is there and leaves every pointer null; safe to call again.
 inline void DestroyWindow(SDL_Window*& window, SDL_Renderer*& renderer, std::initializer_list<SDL_Texture**> textures) {
@@ -18,4 +18,4 @@ inline void DestroyWindow(SDL_Window*& window, SDL_Renderer*& renderer, std::ini
     window = nullptr;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -1,6 +1,6 @@
 #include "platform/sdl/wrap_text.h"
 
-namespace M_Function {
+namespace sdl {
 
 std::string WrapText(std::string_view text, size_t columns) {
     if (columns == 0) return std::string(text);
@@ -25,4 +25,4 @@ std::string WrapText(std::string_view text, size_t columns) {
     return out;
 }
 
-}  // namespace M_Function
+}  // namespace sdl

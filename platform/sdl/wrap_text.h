@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace M_Function {
+namespace sdl {
 
 // The text with line breaks added so that no line is longer than columns: after a blank
 // (which goes) or a '/' where one is near enough, else in the middle of a word.
 std::string WrapText(std::string_view text, size_t columns);
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -11,7 +11,7 @@
 #include <atomic>
 #endif
 
-namespace M_Function {
+namespace sdl {
 
 #ifdef ZX_HAVE_X11
 namespace {
@@ -97,4 +97,4 @@ void WatchX11Window(SDL_Window*) {}
 bool WindowDestroyedFromOutside() { return false; }
 #endif
 
-}  // namespace M_Function
+}  // namespace sdl

@@ -3,7 +3,7 @@
 
 struct SDL_Window;
 
-namespace M_Function {
+namespace sdl {
 
 // SDL ends an event wait by sending an event to the game's window over a second X
 // connection. That request may reach the server just after the window is gone, as the game
@@ -25,4 +25,4 @@ void WatchX11Window(SDL_Window* window);
 // without tearing its windows down; the X server takes them with the connection.
 bool WindowDestroyedFromOutside();
 
-}  // namespace M_Function
+}  // namespace sdl

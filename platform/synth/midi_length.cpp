@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-namespace M_Function {
+namespace synth {
 namespace {
 
 constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note: 120 bpm
@@ -233,4 +233,4 @@ std::optional<double> MidiFileLengthMs(const std::string& path) {
     return ms;
 }
 
-}  // namespace M_Function
+}  // namespace synth

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace M_Function {
+namespace synth {
 
 // Milliseconds from the first tick to the latest event of any track (tracks play
 // together, as the synthesiser plays them, whatever the file's format says).
@@ -27,4 +27,4 @@ std::vector<std::pair<int, int>> MidiPresets(const uint8_t* data, size_t size);
 // has "x/bgm1.ogg". Empty when the path does not end in ".mid" (in any letter case).
 std::string RenderPathOf(const std::string& midiPath);
 
-}  // namespace M_Function
+}  // namespace synth

@@ -10,7 +10,7 @@
 
 #include "platform/synth/midi_length.h"
 
-namespace M_Function {
+namespace synth {
 namespace {
 
 // The game writes no log: the synthesiser's complaints about a file stay unsaid.
@@ -185,4 +185,4 @@ void MidiSynth::Render(float* stereo, int frames) {
     fluid_synth_write_float(m.synth, frames, stereo, 0, 2, stereo, 1, 2);
 }
 
-}  // namespace M_Function
+}  // namespace synth

@@ -12,7 +12,7 @@
 
 #include "platform/synth/midi_length.h"
 
-namespace M_Function {
+namespace synth {
 
 // The soundfont our tunes are written and levelled for (Debian's timgm6mb-soundfont).
 inline constexpr const char* kTunesSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -62,4 +62,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace M_Function
+}  // namespace synth

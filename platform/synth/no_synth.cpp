@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace M_Function {
+namespace synth {
 
 struct MidiSynth::Impl {};
 
@@ -21,4 +21,4 @@ void MidiSynth::Stop() {}
 bool MidiSynth::Finished() const { return true; }
 void MidiSynth::Render(float* stereo, int frames) { std::fill_n(stereo, 2 * std::max(frames, 0), 0.0f); }
 
-}  // namespace M_Function
+}  // namespace synth

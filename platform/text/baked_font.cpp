@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace M_Function {
+namespace text {
 
 namespace {
 
@@ -95,8 +95,8 @@ bool BakedFont::Load(const std::vector<uint8_t>& bytes, std::string& error) {
     return true;
 }
 
-TextMask ComposeBakedText(const BakedSize& size, const std::string& text) {
-    TextMask out;
+M_Function::TextMask ComposeBakedText(const BakedSize& size, const std::string& text) {
+    M_Function::TextMask out;
     out.lineHeight = size.lineHeight;
     if (text.empty()) return out;
     auto glyphOf = [&](char c) -> const BakedGlyph& {
@@ -125,8 +125,8 @@ TextMask ComposeBakedText(const BakedSize& size, const std::string& text) {
     return out;
 }
 
-bool SameInk(const TextMask& a, const TextMask& b) {
-    auto at = [](const TextMask& m, int x, int y) {
+bool SameInk(const M_Function::TextMask& a, const M_Function::TextMask& b) {
+    auto at = [](const M_Function::TextMask& m, int x, int y) {
         return x < m.width && y < m.height && m.on[size_t(y) * size_t(m.width) + size_t(x)] != 0;
     };
     for (int y = 0; y < std::max(a.height, b.height); ++y)
@@ -135,7 +135,7 @@ bool SameInk(const TextMask& a, const TextMask& b) {
     return a.lineHeight == b.lineHeight;
 }
 
-bool BakedFont::Raster(const std::string& text, int points, TextMask& out) {
+bool BakedFont::Raster(const std::string& text, int points, M_Function::TextMask& out) {
     for (const BakedSize& s : sizes_) {
         if (s.points != points) continue;
         out = ComposeBakedText(s, text);
@@ -144,4 +144,4 @@ bool BakedFont::Raster(const std::string& text, int points, TextMask& out) {
     return false;
 }
 
-}  // namespace M_Function
+}  // namespace text

@@ -8,7 +8,7 @@
 
 #include "platform/host.h"
 
-namespace M_Function {
+namespace text {
 
 struct BakedGlyph {
     int advance = 0;
@@ -26,11 +26,11 @@ struct BakedSize {
 constexpr int kFirstBakedChar = 32;
 constexpr int kLastBakedChar = 126;
 
-class BakedFont : public TextRasteriser {
+class BakedFont : public M_Function::TextRasteriser {
 public:
     // Reads a table written by WriteBakedFont; false with a message when it is not one.
     bool Load(const std::vector<uint8_t>& bytes, std::string& error);
-    bool Raster(const std::string& text, int points, TextMask& out) override;
+    bool Raster(const std::string& text, int points, M_Function::TextMask& out) override;
     std::vector<BakedSize>& Sizes() { return sizes_; }
 
 private:
@@ -38,11 +38,11 @@ private:
 };
 
 // Lays out text from one baked size exactly as Raster does.
-TextMask ComposeBakedText(const BakedSize& size, const std::string& text);
+M_Function::TextMask ComposeBakedText(const BakedSize& size, const std::string& text);
 
 // The same pixels inked and the same line height; blank margins do not matter to Print.
-bool SameInk(const TextMask& a, const TextMask& b);
+bool SameInk(const M_Function::TextMask& a, const M_Function::TextMask& b);
 
 std::vector<uint8_t> WriteBakedFont(const std::vector<BakedSize>& sizes);
 
-}  // namespace M_Function
+}  // namespace text

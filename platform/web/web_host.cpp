@@ -33,7 +33,7 @@ void zx_sound_toggle(void);
 void zx_dialog_shown(int open, const char* text);
 }
 
-namespace M_Function {
+namespace web {
 
 namespace {
 
@@ -43,18 +43,18 @@ constexpr double kPadPollMs = 16;
 
 // The game's virtual key for a physical key position (KeyboardEvent.code), or 0, and which
 // of a pair it is.
-int VirtualKeyOf(const char* code, KeySide& side) {
+int VirtualKeyOf(const char* code, input::KeySide& side) {
     struct Entry {
         const char* code;
         int vk;
-        KeySide side;
+        input::KeySide side;
     };
     static const Entry kKeys[] = {
-        {"ShiftLeft", VK_SHIFT, KeySide::Left},     {"ShiftRight", VK_SHIFT, KeySide::Right},
-        {"ControlLeft", VK_CONTROL, KeySide::Left}, {"ControlRight", VK_CONTROL, KeySide::Right},
-        {"Escape", VK_ESCAPE, KeySide::Left},       {"Space", VK_SPACE, KeySide::Left},
-        {"ArrowLeft", VK_LEFT, KeySide::Left},      {"ArrowUp", VK_UP, KeySide::Left},
-        {"ArrowRight", VK_RIGHT, KeySide::Left},    {"ArrowDown", VK_DOWN, KeySide::Left},
+        {"ShiftLeft", M_Function::VK_SHIFT, input::KeySide::Left},     {"ShiftRight", M_Function::VK_SHIFT, input::KeySide::Right},
+        {"ControlLeft", M_Function::VK_CONTROL, input::KeySide::Left}, {"ControlRight", M_Function::VK_CONTROL, input::KeySide::Right},
+        {"Escape", M_Function::VK_ESCAPE, input::KeySide::Left},       {"Space", M_Function::VK_SPACE, input::KeySide::Left},
+        {"ArrowLeft", M_Function::VK_LEFT, input::KeySide::Left},      {"ArrowUp", M_Function::VK_UP, input::KeySide::Left},
+        {"ArrowRight", M_Function::VK_RIGHT, input::KeySide::Left},    {"ArrowDown", M_Function::VK_DOWN, input::KeySide::Left},
     };
     for (const Entry& e : kKeys) {
         if (std::strcmp(code, e.code) == 0) {
@@ -66,25 +66,25 @@ int VirtualKeyOf(const char* code, KeySide& side) {
 }
 
 // The browser's "standard" gamepad layout, button by button, in our table's terms.
-constexpr PadButton kStandardButtons[] = {
-    PadButton::A,         PadButton::B,          PadButton::X,          PadButton::Y,
-    PadButton::LeftShoulder, PadButton::RightShoulder, PadButton::Count, PadButton::Count,  // triggers
-    PadButton::Back,      PadButton::Start,      PadButton::LeftStick,  PadButton::RightStick,
-    PadButton::DpadUp,    PadButton::DpadDown,   PadButton::DpadLeft,   PadButton::DpadRight,
-    PadButton::Guide,
+constexpr input::PadButton kStandardButtons[] = {
+    input::PadButton::A,         input::PadButton::B,          input::PadButton::X,          input::PadButton::Y,
+    input::PadButton::LeftShoulder, input::PadButton::RightShoulder, input::PadButton::Count, input::PadButton::Count,  // triggers
+    input::PadButton::Back,      input::PadButton::Start,      input::PadButton::LeftStick,  input::PadButton::RightStick,
+    input::PadButton::DpadUp,    input::PadButton::DpadDown,   input::PadButton::DpadLeft,   input::PadButton::DpadRight,
+    input::PadButton::Guide,
 };
 constexpr int kStandardButtonCount = int(std::size(kStandardButtons));
 
 // The dialog's key for a physical key, as the desktop's dialog takes them.
-bool DialogKeyOf(const EmscriptenKeyboardEvent& e, DialogKey& key) {
+bool DialogKeyOf(const EmscriptenKeyboardEvent& e, dialog::DialogKey& key) {
     struct Entry {
         const char* code;
-        DialogKey key;
+        dialog::DialogKey key;
     };
     static const Entry kKeys[] = {
-        {"Enter", DialogKey::Ok},          {"NumpadEnter", DialogKey::Ok}, {"Escape", DialogKey::Cancel},
-        {"Backspace", DialogKey::Backspace}, {"Delete", DialogKey::Delete}, {"ArrowLeft", DialogKey::Left},
-        {"ArrowRight", DialogKey::Right},  {"Home", DialogKey::Home},      {"End", DialogKey::End},
+        {"Enter", dialog::DialogKey::Ok},          {"NumpadEnter", dialog::DialogKey::Ok}, {"Escape", dialog::DialogKey::Cancel},
+        {"Backspace", dialog::DialogKey::Backspace}, {"Delete", dialog::DialogKey::Delete}, {"ArrowLeft", dialog::DialogKey::Left},
+        {"ArrowRight", dialog::DialogKey::Right},  {"Home", dialog::DialogKey::Home},      {"End", dialog::DialogKey::End},
     };
     for (const Entry& k : kKeys)
         if (std::strcmp(e.code, k.code) == 0) {
@@ -92,7 +92,7 @@ bool DialogKeyOf(const EmscriptenKeyboardEvent& e, DialogKey& key) {
             return true;
         }
     if (e.ctrlKey && std::strcmp(e.code, "KeyA") == 0) {
-        key = DialogKey::SelectAll;
+        key = dialog::DialogKey::SelectAll;
         return true;
     }
     return false;
@@ -102,13 +102,13 @@ WebHost* gHost = nullptr;
 
 // Keys typed into the panel: its own keys, and printable characters as typed (the page's
 // keyboard layout decides which). The game's keys still note their releases.
-EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, InputDialog& dialog) {
+EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, dialog::InputDialog& dialog) {
     zx_wake();
-    KeySide side = KeySide::Left;
+    input::KeySide side = input::KeySide::Left;
     const int vk = VirtualKeyOf(e->code, side);
     if (vk && !(type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat)) gHost->KeyEvent(vk, type == EMSCRIPTEN_EVENT_KEYDOWN, side);
     if (type != EMSCRIPTEN_EVENT_KEYDOWN) return EM_TRUE;
-    DialogKey key;
+    dialog::DialogKey key;
     if (DialogKeyOf(*e, key)) {
         dialog.Key(key, e->shiftKey);
     } else if (!e->ctrlKey && !e->altKey && !e->metaKey && std::strlen(e->key) > 0 &&
@@ -121,7 +121,7 @@ EM_BOOL OnDialogKey(int type, const EmscriptenKeyboardEvent* e, InputDialog& dia
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    if (InputDialog* dialog = gHost->Dialog()) {
+    if (dialog::InputDialog* dialog = gHost->Dialog()) {
         const EM_BOOL taken = OnDialogKey(type, e, *dialog);
         zx_dialog_shown(1, dialog->Field().Text().c_str());  // the phone's field follows
         return taken;
@@ -131,7 +131,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
         if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) zx_sound_toggle();
         return EM_TRUE;
     }
-    KeySide side = KeySide::Left;
+    input::KeySide side = input::KeySide::Left;
     const int vk = VirtualKeyOf(e->code, side);
     if (!vk) return EM_FALSE;  // the browser's own keys keep working
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return EM_TRUE;
@@ -162,13 +162,13 @@ bool PicturePoint(const EmscriptenMouseEvent& e, int& x, int& y) {
 }
 
 // The panel's place on the picture and the last press, for telling a double click.
-DialogBox gPanel{};
+dialog::DialogBox gPanel{};
 double gLastDownMs = -1e9;
 int gLastDownX = 0, gLastDownY = 0;
 constexpr double kDoubleClickMs = 400;
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    InputDialog* dialog = gHost->Dialog();
+    dialog::InputDialog* dialog = gHost->Dialog();
     int x = 0, y = 0;
     if (!dialog || !PicturePoint(*e, x, y)) return EM_FALSE;
     zx_wake();
@@ -192,7 +192,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 }
 
 EM_BOOL OnMouseLeave(int, const EmscriptenMouseEvent*, void*) {
-    if (InputDialog* dialog = gHost->Dialog()) {
+    if (dialog::InputDialog* dialog = gHost->Dialog()) {
         dialog->PointerLeft();
         zx_wake();
     }
@@ -210,7 +210,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 // The page's paste into the open area select, as typed; 0 when no panel is open.
 extern "C" EMSCRIPTEN_KEEPALIVE int zx_dialog_paste(const char* text) {
-    InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
+    dialog::InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
     if (!dialog) return 0;
     dialog->Type(text);
     zx_wake();
@@ -221,11 +221,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zx_dialog_paste(const char* text) {
 // there is no panel or nothing is selected, so the browser does as it would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zx_dialog_copy(int cut) {
     static std::string copied;
-    InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
+    dialog::InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
     if (!dialog || !dialog->Field().HasSelection()) return nullptr;
     copied = dialog->Field().Selected();
     if (cut) {
-        dialog->Key(DialogKey::Delete);
+        dialog->Key(dialog::DialogKey::Delete);
         zx_wake();
     }
     return copied.c_str();
@@ -233,24 +233,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zx_dialog_copy(int cut) {
 
 // The phone's number field replaces the panel's answer as it changes.
 extern "C" EMSCRIPTEN_KEEPALIVE void zx_dialog_replace(const char* text) {
-    InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
+    dialog::InputDialog* dialog = gHost ? gHost->Dialog() : nullptr;
     if (!dialog) return;
-    dialog->Key(DialogKey::SelectAll);
+    dialog->Key(dialog::DialogKey::SelectAll);
     if (*text) dialog->Type(text);
-    else dialog->Key(DialogKey::Delete);
+    else dialog->Key(dialog::DialogKey::Delete);
     zx_wake();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zx_dialog_submit() {
-    if (InputDialog* dialog = gHost ? gHost->Dialog() : nullptr) {
-        dialog->Key(DialogKey::Ok);
+    if (dialog::InputDialog* dialog = gHost ? gHost->Dialog() : nullptr) {
+        dialog->Key(dialog::DialogKey::Ok);
         zx_wake();
     }
 }
 
 // A key held or let go on the touch screen.
 extern "C" EMSCRIPTEN_KEEPALIVE void zx_touch_key(int vk, int down) {
-    if (gHost) gHost->KeyEvent(vk, down != 0, KeySide::Touch);
+    if (gHost) gHost->KeyEvent(vk, down != 0, input::KeySide::Touch);
 }
 
 // The page's close request, as the desktop's window has (a recording stops and is kept).
@@ -289,7 +289,7 @@ void WebHost::Start() {
     zx_page_hooks();
 }
 
-void WebHost::KeyEvent(int vk, bool down, KeySide side) {
+void WebHost::KeyEvent(int vk, bool down, input::KeySide side) {
     // Noted now, applied when the game next looks: the browser may keep the game from
     // running for longer than a tap is remembered, and a tap must count from when the game
     // could first see it.
@@ -337,21 +337,21 @@ void WebHost::ReadInput() {
     TakeKeys();
     // The browser sends no button events: the model finds the buttons that went down.
     const int count = std::max(0, zx_pad_count());
-    std::vector<PadState> pads(static_cast<size_t>(count));
+    std::vector<input::PadState> pads(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::array<uint8_t, kStandardButtonCount> down{};
         double axes[2] = {0, 0};
         if (!zx_pad_read(i, down.data(), kStandardButtonCount, axes)) continue;
-        PadState& now = pads[size_t(i)];
+        input::PadState& now = pads[size_t(i)];
         for (int b = 0; b < kStandardButtonCount; ++b)
-            if (down[size_t(b)] && kStandardButtons[b] != PadButton::Count) now.buttons[size_t(kStandardButtons[b])] = true;
+            if (down[size_t(b)] && kStandardButtons[b] != input::PadButton::Count) now.buttons[size_t(kStandardButtons[b])] = true;
         now.leftX = int(std::clamp(axes[0], -1.0, 1.0) * 32767);
         now.leftY = int(std::clamp(axes[1], -1.0, 1.0) * 32767);
     }
-    for (const PadButton button : keys_.SetPads(pads)) {
-        DialogKey key;
+    for (const input::PadButton button : keys_.SetPads(pads)) {
+        dialog::DialogKey key;
         if (!dialog_) keys_.PadPress(button, NowMs());
-        else if (keys_.Focused() && PadDialogKey(button, key)) dialog_->Key(key);
+        else if (keys_.Focused() && input::PadDialogKey(button, key)) dialog_->Key(key);
     }
 }
 
@@ -384,7 +384,7 @@ void WebHost::ShowWindow(const std::string& caption, int w, int h) {
     zx_set_caption(caption.c_str());
 }
 
-void WebHost::Present(const Image& image) {
+void WebHost::Present(const M_Function::Image& image) {
     if (dialog_) {
         picture_ = image;  // the panel shows it, with itself on top
         pictureNew_ = true;
@@ -394,7 +394,7 @@ void WebHost::Present(const Image& image) {
     Show(image);
 }
 
-void WebHost::Show(const Image& image) {
+void WebHost::Show(const M_Function::Image& image) {
     // The game marks its picture changed when it draws, often with the same pixels again:
     // the browser repaints only a picture that really differs. One pass converts and
     // compares, against the last picture in the canvas's order (R, G, B, 255 in memory).
@@ -416,13 +416,13 @@ void WebHost::Show(const Image& image) {
 
 std::string WebHost::ProgramDir() { return ""; }
 
-bool WebHost::LoadPicture(const std::string& path, Image& out, std::string& error) {
+bool WebHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, bytes)) {
         error = "cannot read " + path;
         return false;
     }
-    if (!DecodePicture(bytes, out, error)) {
+    if (!picture::DecodePicture(bytes, out, error)) {
         error = "cannot decode " + path + ": " + error;
         return false;
     }
@@ -430,15 +430,15 @@ bool WebHost::LoadPicture(const std::string& path, Image& out, std::string& erro
     return true;
 }
 
-bool WebHost::RasterText(const std::string& text, int points, TextMask& out) {
+bool WebHost::RasterText(const std::string& text, int points, M_Function::TextMask& out) {
     return font_.Raster(text, points, out);
 }
 
 std::string WebHost::InputBox(const std::string& prompt, const std::string&, const std::string& def) {
     // Drawn over the game's picture, as the desktop does on the whole screen: the page has
     // no windows of its own.
-    InputDialog dialog(prompt, def, font_);
-    gPanel = DialogLayout::CentredIn(picture_.width, picture_.height);
+    dialog::InputDialog dialog(prompt, def, font_);
+    gPanel = dialog::DialogLayout::CentredIn(picture_.width, picture_.height);
     dialog_ = &dialog;
     zx_dialog_shown(1, dialog.Field().Text().c_str());
     struct Restore {
@@ -453,8 +453,8 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
         }
     } restore{*this};
 
-    Image shown;
-    while (dialog.Outcome() == DialogOutcome::Open) {
+    M_Function::Image shown;
+    while (dialog.Outcome() == dialog::DialogOutcome::Open) {
         if (dialog.Dirty() || pictureNew_) {
             dialog.DrawOver(picture_, shown);
             Show(shown);
@@ -468,7 +468,7 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
         PumpEvents();
         dialog.Tick(NowMs());
     }
-    return dialog.Outcome() == DialogOutcome::Ok ? dialog.Field().Text() : std::string();
+    return dialog.Outcome() == dialog::DialogOutcome::Ok ? dialog.Field().Text() : std::string();
 }
 
 uint64_t WebHost::ClockSeed() {
@@ -486,4 +486,4 @@ void WebHost::EndProgram(int status) { Stop(status, ""); }
 
 void WebHost::Fatal(const std::string& message) { Stop(1, message); }
 
-}  // namespace M_Function
+}  // namespace web

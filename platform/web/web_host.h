@@ -12,9 +12,9 @@
 #include "platform/input/key_model.h"
 #include "platform/web/web_sound.h"
 
-namespace M_Function {
+namespace web {
 
-class WebHost : public Host {
+class WebHost : public M_Function::Host {
 public:
     // Hooks the page's keys and focus and reads the baked glyphs; a clear message when it cannot.
     void Start();
@@ -29,10 +29,10 @@ public:
         return keys_.Focused();
     }
     void ShowWindow(const std::string& caption, int w, int h) override;
-    void Present(const Image& image) override;
+    void Present(const M_Function::Image& image) override;
     std::string ProgramDir() override;
-    bool LoadPicture(const std::string& path, Image& out, std::string& error) override;
-    bool RasterText(const std::string& text, int points, TextMask& out) override;
+    bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override;
+    bool RasterText(const std::string& text, int points, M_Function::TextMask& out) override;
     sound::Sound& Audio() override { return sound_; }
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultAnswer) override;
@@ -43,12 +43,12 @@ public:
     // From the page's event handlers, which run while the game sleeps: the keyboard's keys
     // and the touch screen's (a side of their own, so the keyboard letting go of a key never
     // lets go of one a finger holds).
-    void KeyEvent(int vk, bool down, KeySide side);
+    void KeyEvent(int vk, bool down, input::KeySide side);
     // The page asks the game to close, as the desktop's window manager does.
     void CloseRequest();
     void FocusEvent(bool focused);
     // The open area-select panel, which takes the page's keys and pointer; null when none.
-    InputDialog* Dialog() { return dialog_; }
+    dialog::InputDialog* Dialog() { return dialog_; }
 
 protected:
     void SleepForEvents(double ms) override;
@@ -59,19 +59,19 @@ private:
     void TakeKeys();
     // The keys, then the gamepads; a button's press latches its key, or is the open dialog's key.
     void ReadInput();
-    void Show(const Image& image);
+    void Show(const M_Function::Image& image);
 
-    BakedFont font_;
-    InputDialog* dialog_ = nullptr;
-    Image picture_;             // the game's picture as last presented, under the panel
+    text::BakedFont font_;
+    dialog::InputDialog* dialog_ = nullptr;
+    M_Function::Image picture_;             // the game's picture as last presented, under the panel
     bool pictureNew_ = false;   // presented while the panel was over it
     struct PendingKey {
         int vk;
         bool down;
-        KeySide side;
+        input::KeySide side;
     };
     std::vector<PendingKey> pendingKeys_;
-    KeyModel keys_;
+    input::KeyModel keys_;
     WebSound sound_;
     bool closeRequested_ = false;
     double start_ = 0;
@@ -80,4 +80,4 @@ private:
     std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
 };
 
-}  // namespace M_Function
+}  // namespace web

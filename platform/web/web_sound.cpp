@@ -21,7 +21,7 @@ int zx_music_mode(void);
 double zx_effect_play(const char* path, int loop);
 }
 
-namespace M_Function {
+namespace web {
 
 namespace {
 constexpr int kMusicNone = 0;
@@ -71,4 +71,4 @@ void WebSound::WavePlay(const std::string& path, int16_t mode) {
     if (mode < 0 && ms > 0) emscripten_sleep(unsigned(std::ceil(ms)));
 }
 
-}  // namespace M_Function
+}  // namespace web

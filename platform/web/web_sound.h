@@ -6,7 +6,7 @@
 
 #include "platform/sound/sound.h"
 
-namespace M_Function {
+namespace web {
 
 class WebSound : public sound::Sound {
 public:
@@ -21,4 +21,4 @@ private:
     std::unordered_map<std::string, bool> effectPlayable_;  // each effect checked once
 };
 
-}  // namespace M_Function
+}  // namespace web

@@ -9,8 +9,8 @@
 
 namespace {
 
-using M_Function::Options;
-using M_Function::ParseCommandLine;
+using app::Options;
+using app::ParseCommandLine;
 
 struct Parsed {
     int status;
@@ -25,7 +25,7 @@ Parsed Parse(std::vector<std::string> args) {
     argv.push_back(nullptr);
     Parsed p{};
     std::ostringstream out, err;
-    p.status = ParseCommandLine(int(args.size()), argv.data(), "1.02", p.options, out, err);
+    p.status = app::ParseCommandLine(int(args.size()), argv.data(), "1.02", p.options, out, err);
     p.out = out.str();
     p.err = err.str();
     return p;
@@ -103,7 +103,7 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         const Parsed p = Parse(c.args);
         EXPECT_EQ(p.status, 2) << c.line;
         EXPECT_EQ(p.out, "") << c.line;
-        EXPECT_EQ(p.err, c.line + "\n" + M_Function::UsageText("zandorax")) << p.err;
+        EXPECT_EQ(p.err, c.line + "\n" + app::UsageText("zandorax")) << p.err;
     }
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace Module1;
-using M_Function::ScriptedHost;
+using scripted::ScriptedHost;
 using M_Function::VK_ESCAPE;
 using M_Function::VK_LEFT;
 using M_Function::VK_SHIFT;
@@ -45,7 +45,7 @@ protected:
         double lastTitle = -1;
         bool endingLeft = false;
         Int lastState = -1;
-        host.beforeWait = [=, this](ScriptedHost& h) mutable {
+        host.beforeWait = [=, this](scripted::ScriptedHost& h) mutable {
             bot(h);
             if (PlayState == kInPlay && lastState != kInPlay && loseOnce.erase(AreaNo)) FlowTest::ArrangeShipHit();
             lastState = PlayState;
@@ -182,7 +182,7 @@ TEST_F(WholeGame, AGameFromTheAreaSelectEndsWithoutTheCode) {
 TEST_F(WholeGame, EveryTextPrintedComesOutOfTheWebPagesGlyphsAsOnTheDesktop) {
     Play({{{VK_SPACE}}, {{VK_ESCAPE}}}, false);
     std::ifstream in(std::string(ZX_BUILD_DIR) + "/web/glyphs.bin", std::ios::binary);
-    M_Function::BakedFont baked;
+    text::BakedFont baked;
     std::string error;
     ASSERT_TRUE(baked.Load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, error)) << error;
     std::set<std::pair<int, std::string>> printed;
@@ -192,7 +192,7 @@ TEST_F(WholeGame, EveryTextPrintedComesOutOfTheWebPagesGlyphsAsOnTheDesktop) {
         M_Function::TextMask want, got;
         ASSERT_TRUE(TestSupport::RealFont().Raster(text, points, want));
         ASSERT_TRUE(baked.Raster(text, points, got)) << points << " points were not baked";
-        EXPECT_TRUE(M_Function::SameInk(got, want)) << '"' << text << "\" at " << points << " points";
+        EXPECT_TRUE(text::SameInk(got, want)) << '"' << text << "\" at " << points << " points";
     }
 }
 

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace Module1;
-using M_Function::ScriptedHost;
+using scripted::ScriptedHost;
 using M_Function::VK_SHIFT;
 using M_Function::VK_SPACE;
 
@@ -37,7 +37,7 @@ protected:
     // f runs before every wait; firstFrame is true at the wait that follows the first
     // frame of each area attempt.
     void EachWait(std::function<void(bool firstFrame)> f) {
-        host.beforeWait = [f, last = Int(-1)](ScriptedHost&) mutable {
+        host.beforeWait = [f, last = Int(-1)](scripted::ScriptedHost&) mutable {
             const bool first = PlayState == kInPlay && last != kInPlay;
             last = PlayState;
             f(first);
@@ -60,8 +60,8 @@ protected:
     }
     double lastPrompt_ = -1;
     int prompts_ = 0;
-    std::vector<ScriptedHost::TextEntry> Texts(const std::string& text) const {
-        std::vector<ScriptedHost::TextEntry> out;
+    std::vector<scripted::ScriptedHost::TextEntry> Texts(const std::string& text) const {
+        std::vector<scripted::ScriptedHost::TextEntry> out;
         for (const auto& t : WindowTexts())
             if (t.text == text) out.push_back(t);
         return out;

@@ -131,8 +131,8 @@ protected:
         host.ScheduleKey(t, VK_SPACE, true);
         host.ScheduleKey(t + 100, VK_SPACE, false);
     }
-    std::vector<M_Function::ScriptedHost::TextEntry> CodeLines() const {
-        std::vector<M_Function::ScriptedHost::TextEntry> out;
+    std::vector<scripted::ScriptedHost::TextEntry> CodeLines() const {
+        std::vector<scripted::ScriptedHost::TextEntry> out;
         for (const auto& t : WindowTexts())
             if (t.text.rfind("SECRET CODE", 0) == 0) out.push_back(t);
         return out;

@@ -85,7 +85,7 @@ TEST_F(Title, TheLogoIsCopiedOpaquelyTo16_70) {
         for (int x = 0; x < picTitle.width; ++x) picTitle.Pixel(x, y) = RGB(x, y, 77);
     frmMain.Pixel(15, 70) = RGB(1, 2, 3);
     int looked = 0;
-    host.beforeWait = [&looked](M_Function::ScriptedHost& h) {
+    host.beforeWait = [&looked](scripted::ScriptedHost& h) {
         // Looked at before the first wait, while the title still shows.
         if (h.NowMs() == 0 && looked++ == 0) {
             EXPECT_EQ(frmMain.Pixel(16, 70), RGB(0, 0, 77));

@@ -32,7 +32,7 @@ size_t Characters(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each byte is an edit; an insert takes the next bytes, as many as the byte says.
-    M_Function::AnswerField field("0");
+    dialog::AnswerField field("0");
     for (size_t i = 0; i < size; ++i) {
         const uint8_t op = data[i];
         const bool extend = op & 8;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string& text = field.Text();
         FUZZ_CHECK(WholeUtf8(text));
-        FUZZ_CHECK(Characters(text) <= M_Function::AnswerField::kMaxChars);
+        FUZZ_CHECK(Characters(text) <= dialog::AnswerField::kMaxChars);
         for (unsigned char c : text) FUZZ_CHECK(c >= 0x20 && c != 0x7F);
         FUZZ_CHECK(field.Caret() <= text.size() && field.Anchor() <= text.size());
     }

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    M_Function::Options options;
+    app::Options options;
     std::ostringstream out, err;
-    const int status = M_Function::ParseCommandLine(int(words.size()), argv.data(), "1.02", options, out, err);
+    const int status = app::ParseCommandLine(int(words.size()), argv.data(), "1.02", options, out, err);
     FUZZ_CHECK(status == -1 || status == 0 || status == 2);
     // One line of complaint and the usage: never an echo of a huge argument.
     FUZZ_CHECK(err.str().size() < 2000);

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly the input's size, so a read past its end is caught.
     const std::vector<uint8_t> bytes(data, data + size);
-    const auto ms = M_Function::MidiLengthMs(bytes.data(), bytes.size());
+    const auto ms = synth::MidiLengthMs(bytes.data(), bytes.size());
     if (ms) FUZZ_CHECK(*ms >= 0);
-    M_Function::MidiPresets(bytes.data(), bytes.size());
+    synth::MidiPresets(bytes.data(), bytes.size());
     return 0;
 }

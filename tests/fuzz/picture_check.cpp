@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     int width = 0, height = 0;
     std::string error;
-    if (M_Function::PictureSize(bytes, width, height, error)) {
+    if (sdl::PictureSize(bytes, width, height, error)) {
         FUZZ_CHECK(width > 0 && height > 0);
     } else {
         FUZZ_CHECK(!error.empty());

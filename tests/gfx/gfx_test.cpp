@@ -185,7 +185,7 @@ TEST_F(FrameTest, TheStatusLinesNameTheAreaGuardianAndTrial) {
 }
 
 TEST(TextPixelsTest, StatusTextLandsOnTheBackBufferInWhite) {
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     TestSupport::PrepareGame(host, true);
     AreaNo = 12;
     ResetArea();
@@ -198,7 +198,7 @@ TEST(TextPixelsTest, StatusTextLandsOnTheBackBufferInWhite) {
 }
 
 TEST(TextPixelsTest, ReadyGoOverReadyKeepsTheFirstLettersAndErasesNothing) {
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     TestSupport::PrepareGame(host, true);
     ClearWindow();
     SetReadyText();
@@ -235,7 +235,7 @@ TEST_F(TransitionTest, StripsGoEvenTopDownThenOddBottomUp) {
 TEST_F(TransitionTest, WipeBlackensEveryPixelStripByStripAt25Ms) {
     std::fill(frmMain.pixels.begin(), frmMain.pixels.end(), RGB(200, 100, 50));
     std::vector<int> blackRowsAtWait;
-    host.beforeWait = [&](M_Function::ScriptedHost&) {
+    host.beforeWait = [&](scripted::ScriptedHost&) {
         int rows = 0;
         for (int y = 0; y < 384; ++y) rows += frmMain.Pixel(0, y) == 0;
         blackRowsAtWait.push_back(rows);
@@ -254,7 +254,7 @@ TEST_F(TransitionTest, RevealCopiesTheBackBufferExactly) {
     ClearWindow();
     int stripsShownAtStep25 = -1;
     int waits = 0;
-    host.beforeWait = [&](M_Function::ScriptedHost&) {
+    host.beforeWait = [&](scripted::ScriptedHost&) {
         if (++waits == 25) stripsShownAtStep25 = frmMain.Pixel(0, 380) == picBack.Pixel(0, 380);
     };
     RevealFrame();

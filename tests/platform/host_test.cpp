@@ -7,6 +7,7 @@
 namespace {
 
 using namespace M_Function;
+using namespace scripted;
 
 int gTicks = 0;
 

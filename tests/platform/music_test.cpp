@@ -12,6 +12,7 @@
 namespace {
 
 using namespace M_Function;
+using namespace scripted;
 
 class MusicTest : public ::testing::Test {
 protected:

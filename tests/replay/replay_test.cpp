@@ -67,7 +67,7 @@ protected:
     int Check(const std::string& path) {
         out_.str("");
         err_.str("");
-        M_Function::ScriptedHost host;
+        scripted::ScriptedHost host;
         return ZandoraxSim::CheckReplay(path, host, out_, err_);
     }
     // The short replay with its data changed and written back as a well-formed file.

@@ -25,7 +25,7 @@ Viewing Watch(const std::string& path, int speed) {
     std::string error;
     EXPECT_TRUE(Replay::Load(path, data, error)) << error;
     std::ostringstream out, err;
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     M_Function::UseHost(&host);
     Replay::Player player(std::move(data), true, out, err);
     EXPECT_TRUE(player.SetSpeed(speed));
@@ -33,7 +33,7 @@ Viewing Watch(const std::string& path, int speed) {
     Viewing v;
     try {
         Module1::Main();
-    } catch (const M_Function::ProgramEnded& ended) {
+    } catch (const scripted::ProgramEnded& ended) {
         v.status = ended.status;
     }
     Replay::Attach(nullptr);
@@ -63,14 +63,14 @@ TEST(ReplayViewer, ATitleLeftAloneForTenMinutesPassesInSeconds) {
     const ScratchDir scratch("zandorax-viewer-test");
     const std::string file = scratch / "idle.zxr";
     {
-        M_Function::ScriptedHost host;
+        scripted::ScriptedHost host;
         M_Function::UseHost(&host);
         Replay::Recorder recorder;
         std::string error;
         ASSERT_TRUE(recorder.Open(file, error)) << error;
         Replay::Attach(&recorder);
         host.ScheduleKey(600000, M_Function::VK_ESCAPE, true);
-        EXPECT_THROW(Module1::Main(), M_Function::ProgramEnded);
+        EXPECT_THROW(Module1::Main(), scripted::ProgramEnded);
         Replay::Attach(nullptr);
         M_Function::UseHost(nullptr);
         ASSERT_GT(host.NowMs(), 600000);

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace Module1;
-using M_Function::ScriptedHost;
+using scripted::ScriptedHost;
 
 struct Scenario {
     const char* file;
@@ -27,13 +27,13 @@ struct Scenario {
     std::function<bool(size_t frames)> stop;  // closes the window, given the frames played
 };
 
-void Tap(ScriptedHost& h, int vk) {
+void Tap(scripted::ScriptedHost& h, int vk) {
     h.ScheduleKey(h.NowMs(), vk, true);
     h.ScheduleKey(h.NowMs() + 60, vk, false);
 }
 
 bool Record(const Scenario& s, const std::string& dir) {
-    ScriptedHost host;
+    scripted::ScriptedHost host;
     M_Function::UseHost(&host);
     Replay::Recorder recorder;
     std::string error;
@@ -47,7 +47,7 @@ bool Record(const Scenario& s, const std::string& dir) {
     auto bot = host.beforeWait;
     size_t visits = 0;
     double lastTitle = -1;
-    host.beforeWait = [&, bot](ScriptedHost& h) mutable {
+    host.beforeWait = [&, bot](scripted::ScriptedHost& h) mutable {
         if (AreaNo == s.loseFirst && TrialCount == 1 && PlayState == kInPlay) {
             for (int vk : {M_Function::VK_LEFT, M_Function::VK_RIGHT, M_Function::VK_UP, M_Function::VK_DOWN,
                            M_Function::VK_SPACE})
@@ -65,7 +65,7 @@ bool Record(const Scenario& s, const std::string& dir) {
     bool ended = false;
     try {
         Main();
-    } catch (const M_Function::ProgramEnded&) {
+    } catch (const scripted::ProgramEnded&) {
         ended = true;
     }
     Replay::Attach(nullptr);

@@ -183,7 +183,7 @@ TEST_P(PauseTest, WaitsForAFreshShiftPressAndItsRelease) {
     ReadPlayerInput();
     EXPECT_GE(host.NowMs(), c.resumesAt);
     EXPECT_LT(host.NowMs(), c.resumesAt + 70 + 1);
-    std::vector<M_Function::ScriptedHost::TextEntry> pause;
+    std::vector<scripted::ScriptedHost::TextEntry> pause;
     for (const auto& t : host.texts) {
         if (t.text == "PAUSE") pause.push_back(t);
     }

@@ -105,7 +105,7 @@ TEST_F(TablesTest, AMissingBackdropEndsTheProgramNamingTheFile) {
     try {
         LoadAreaParams();
         FAIL() << "the missing backdrop went unnoticed";
-    } catch (const M_Function::ProgramFailed& failure) {
+    } catch (const scripted::ProgramFailed& failure) {
         EXPECT_NE(failure.message.find("/games/zandorax/data/bg02.jpg"), std::string::npos) << failure.message;
     }
 }

@@ -137,7 +137,7 @@ bool DecodeOgg(const std::vector<uint8_t>& ogg, std::vector<float>& stereo, int&
 bool SynthesiseTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
                     std::vector<float>& stereo) {
     // A synthesiser of its own: no reverb or setting of another tune carries over.
-    M_Function::MidiSynth synth;
+    synth::MidiSynth synth;
     if (!synth.Start(kRenderRate, {soundFont}) || !synth.WaitReady()) {
         std::fprintf(stderr, "zandorax-assets: cannot load the soundfont %s (Debian package timgm6mb-soundfont)\n",
                      soundFont.c_str());

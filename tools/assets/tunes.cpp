@@ -36,9 +36,9 @@ bool RenderTunes(const std::vector<std::string>& midiPaths) {
             const std::string& path = midiPaths[i];
             std::vector<uint8_t> smf, ogg;
             double ms = 0;
-            if (!M_Function::LoadMidiFile(path, smf, ms) ||
-                !Tunes::RenderTune(smf, ms, M_Function::kTunesSoundFont, ogg) ||
-                !Tunes::SaveFile(M_Function::RenderPathOf(path), ogg)) {
+            if (!synth::LoadMidiFile(path, smf, ms) ||
+                !Tunes::RenderTune(smf, ms, synth::kTunesSoundFont, ogg) ||
+                !Tunes::SaveFile(synth::RenderPathOf(path), ogg)) {
                 std::fprintf(stderr, "zandorax-assets: cannot render %s\n", path.c_str());
                 ok = false;
             }

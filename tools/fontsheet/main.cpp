@@ -53,8 +53,8 @@ std::vector<Sample> Samples() {
     return s;
 }
 
-bool Render(const M_Function::FaceChoice& face, const fs::path& out) {
-    M_Function::SdlFont font;
+bool Render(const sdl::FaceChoice& face, const fs::path& out) {
+    sdl::SdlFont font;
     std::string error;
     if (!font.Open(face, error)) {
         std::fprintf(stderr, "zandorax-fontsheet: %s\n", error.c_str());
@@ -80,7 +80,7 @@ bool Render(const M_Function::FaceChoice& face, const fs::path& out) {
         }
         y += m.lineHeight;
     }
-    if (!M_Function::WritePng(sheet, kZoom, out.string(), error)) {
+    if (!sdl::WritePng(sheet, kZoom, out.string(), error)) {
         std::fprintf(stderr, "zandorax-fontsheet: cannot write %s: %s\n", out.string().c_str(), error.c_str());
         return false;
     }
@@ -90,13 +90,13 @@ bool Render(const M_Function::FaceChoice& face, const fs::path& out) {
 }
 
 // "FAMILY:STYLE[:synth]" as fontconfig finds it.
-bool Lookup(const std::string& spec, M_Function::FaceChoice& face) {
+bool Lookup(const std::string& spec, sdl::FaceChoice& face) {
     const size_t a = spec.find(':');
     const size_t b = a == std::string::npos ? a : spec.find(':', a + 1);
     const std::string family = spec.substr(0, a);
     const std::string style = a == std::string::npos ? "Regular" : spec.substr(a + 1, b - a - 1);
-    const M_Function::FaceCandidate c{family.c_str(), style.c_str(), b != std::string::npos};
-    return M_Function::FindFace(c, nullptr, face);
+    const sdl::FaceCandidate c{family.c_str(), style.c_str(), b != std::string::npos};
+    return sdl::FindFace(c, nullptr, face);
 }
 
 }  // namespace
@@ -109,16 +109,16 @@ int main(int argc, char** argv) {
     const fs::path dir = argv[1];
     std::error_code ec;
     fs::create_directories(dir, ec);
-    std::vector<M_Function::FaceChoice> faces;
+    std::vector<sdl::FaceChoice> faces;
     for (int i = 2; i < argc; ++i) {
-        M_Function::FaceChoice face;
+        sdl::FaceChoice face;
         if (!Lookup(argv[i], face)) {
             std::fprintf(stderr, "zandorax-fontsheet: no face %s on this machine\n", argv[i]);
             return 1;
         }
         faces.push_back(face);
     }
-    if (argc == 2) faces = M_Function::InstalledFaces();
+    if (argc == 2) faces = sdl::InstalledFaces();
     bool ok = true;
     for (size_t i = 0; i < faces.size(); ++i) {
         std::string name = std::to_string(i + 1) + "-" + faces[i].family + (faces[i].synthBold ? "-emboldened" : "");

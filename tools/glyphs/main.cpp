@@ -15,6 +15,9 @@
 namespace {
 
 using namespace M_Function;
+using namespace dialog;
+using namespace sdl;
+using namespace text;
 
 // The area-select panel prints on the web page too.
 constexpr bool Baked(int points) {

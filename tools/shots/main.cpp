@@ -22,22 +22,22 @@
 namespace {
 
 namespace fs = std::filesystem;
-using M_Function::ScriptedHost;
+using scripted::ScriptedHost;
 
 constexpr int kZoom = 2;
 
 // The scripted host, but with the backdrops decoded from the built data folder.
-class ShotHost : public ScriptedHost {
+class ShotHost : public scripted::ScriptedHost {
 public:
     bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override {
-        ScriptedHost::LoadPicture(path, out, error);  // keeps the log the flow expects
-        return M_Function::ReadPicture(path, out, error);
+        scripted::ScriptedHost::LoadPicture(path, out, error);  // keeps the log the flow expects
+        return sdl::ReadPicture(path, out, error);
     }
 };
 
 bool Save(const fs::path& path) {
     std::string error;
-    const bool ok = M_Function::WritePng(Module1::frmMain, kZoom, path.string(), error);
+    const bool ok = sdl::WritePng(Module1::frmMain, kZoom, path.string(), error);
     if (ok) std::printf("wrote %s\n", path.string().c_str());
     else std::fprintf(stderr, "zandorax-shots: cannot write %s: %s\n", path.string().c_str(), error.c_str());
     return ok;
@@ -45,8 +45,8 @@ bool Save(const fs::path& path) {
 
 // One game from Main: area is chosen on the title (with the area select when above 0);
 // shoot is asked before every wait and saves what it wants, returning true when done.
-bool PlayUntil(M_Function::SdlFont& font, const std::string& programDir, int area, bool oneHit,
-               const std::function<bool(ScriptedHost&)>& shoot) {
+bool PlayUntil(sdl::SdlFont& font, const std::string& programDir, int area, bool oneHit,
+               const std::function<bool(scripted::ScriptedHost&)>& shoot) {
     ShotHost host;
     host.SetProgramDir(programDir);
     host.SetRasteriser(&font);
@@ -55,7 +55,7 @@ bool PlayUntil(M_Function::SdlFont& font, const std::string& programDir, int are
     FlowTest::AttachBot(host, {.oneHitGuardians = oneHit, .stopWhen = [&] { return done; }});
     auto bot = host.beforeWait;
     bool chosen = false;
-    host.beforeWait = [&](ScriptedHost& h) {
+    host.beforeWait = [&](scripted::ScriptedHost& h) {
         bot(h);
         if (!done) done = shoot(h);
         const std::string last = h.texts.empty() ? "" : h.texts.back().text;
@@ -75,8 +75,8 @@ bool PlayUntil(M_Function::SdlFont& font, const std::string& programDir, int are
     };
     try {
         Module1::Main();
-    } catch (const M_Function::ProgramEnded&) {
-    } catch (const M_Function::ProgramFailed& f) {
+    } catch (const scripted::ProgramEnded&) {
+    } catch (const scripted::ProgramFailed& f) {
         std::fprintf(stderr, "zandorax-shots: %s\n", f.message.c_str());
         return false;
     }
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     char* base = SDL_GetBasePath();
     const std::string programDir = base ? base : ".";
     SDL_free(base);
-    M_Function::SdlFont font;
+    sdl::SdlFont font;
     std::string error;
     if (!font.Init(error)) {
         std::fprintf(stderr, "zandorax-shots: %s\n", error.c_str());
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     bool title = false;
     int fightFrames = 0;
-    ok &= PlayUntil(font, programDir, 12, false, [&](ScriptedHost& h) {
+    ok &= PlayUntil(font, programDir, 12, false, [&](scripted::ScriptedHost& h) {
         const std::string last = h.texts.empty() ? "" : h.texts.back().text;
         if (!title && last == Module1::kMakerNotice[1]) title = Save(out / "title.png");
         // Well into the fight, when the guardian has bullets in the air.
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         return false;
     });
     ok &= title;
-    ok &= PlayUntil(font, programDir, 45, true, [&](ScriptedHost& h) {
+    ok &= PlayUntil(font, programDir, 45, true, [&](scripted::ScriptedHost& h) {
         const std::string last = h.texts.empty() ? "" : h.texts.back().text;
         return last == " PUSH SPACE TO TITLE" && Save(out / "ending.png");
     });

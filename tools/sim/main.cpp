@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.replayPath.empty()) {
-        M_Function::ScriptedHost host;
+        scripted::ScriptedHost host;
         return CheckReplay(options.replayPath, host, std::cout, std::cerr);
     }
     KeyScript script;
@@ -33,13 +33,13 @@ int main(int argc, char** argv) {
             return kExitBadArguments;
         }
     }
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     try {
         RunSimulation(options, script, host, std::cout);
-    } catch (const M_Function::ProgramFailed& failure) {
+    } catch (const scripted::ProgramFailed& failure) {
         std::cerr << "zandorax-sim: " << failure.message << "\n";
         return 1;
-    } catch (const M_Function::ProgramEnded& ended) {
+    } catch (const scripted::ProgramEnded& ended) {
         return ended.status;
     }
     std::cout.flush();

@@ -47,7 +47,7 @@ void AppendList(std::string& out, const int* values, int n) {
 }
 
 // Holds exactly the keys of the script's line for this frame (changes only).
-void ApplyKeys(M_Function::ScriptedHost& host, const KeyScript& script, int frame,
+void ApplyKeys(scripted::ScriptedHost& host, const KeyScript& script, int frame,
                       size_t& next) {
     if (next >= script.size() || script[next].frame != frame) return;
     const KeyChange& change = script[next++];
@@ -223,7 +223,7 @@ std::string FrameJson(int frame) {
     return s;
 }
 
-int RunSimulation(const Options& o, const KeyScript& script, M_Function::ScriptedHost& host,
+int RunSimulation(const Options& o, const KeyScript& script, scripted::ScriptedHost& host,
                   std::ostream& out) {
     using namespace Module1;
     M_Function::UseHost(&host);
@@ -244,7 +244,7 @@ int RunSimulation(const Options& o, const KeyScript& script, M_Function::Scripte
     return frame;
 }
 
-int CheckReplay(const std::string& path, M_Function::ScriptedHost& host, std::ostream& out, std::ostream& err) {
+int CheckReplay(const std::string& path, scripted::ScriptedHost& host, std::ostream& out, std::ostream& err) {
     Replay::ReplayData data;
     std::string error;
     if (!Replay::Load(path, data, error)) {
@@ -257,9 +257,9 @@ int CheckReplay(const std::string& path, M_Function::ScriptedHost& host, std::os
     int status = Replay::kReplayDiffers;
     try {
         Module1::Main();
-    } catch (const M_Function::ProgramEnded& ended) {
+    } catch (const scripted::ProgramEnded& ended) {
         status = ended.status;
-    } catch (const M_Function::ProgramFailed& failure) {
+    } catch (const scripted::ProgramFailed& failure) {
         err << "zandorax-sim: " << failure.message << "\n";
     }
     Replay::Attach(nullptr);

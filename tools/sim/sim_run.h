@@ -45,11 +45,11 @@ bool ReadKeyScript(std::istream& in, const std::string& source, KeyScript& scrip
 std::string FrameJson(int frame);
 
 // Plays one area on `host` and writes a line per frame; returns the frames run.
-int RunSimulation(const Options& o, const KeyScript& script, M_Function::ScriptedHost& host,
+int RunSimulation(const Options& o, const KeyScript& script, scripted::ScriptedHost& host,
                   std::ostream& out);
 
 // Plays a replay file from the program's start on `host`, checking every frame; returns
 // the replay's exit status (Replay::kReplayMatches, kReplayDiffers, kReplayUnusable).
-int CheckReplay(const std::string& path, M_Function::ScriptedHost& host, std::ostream& out, std::ostream& err);
+int CheckReplay(const std::string& path, scripted::ScriptedHost& host, std::ostream& out, std::ostream& err);
 
 }  // namespace ZandoraxSim

@@ -15,6 +15,8 @@
 namespace {
 
 using namespace M_Function;
+using namespace dialog;
+using namespace input;
 
 struct FieldCase {
     const char* name;

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace M_Function;
+using namespace input;
 
 constexpr int16_t kHeld = int16_t(-32768);
 

@@ -31,6 +31,9 @@
 namespace {
 
 using namespace M_Function;
+using namespace scripted;
+using namespace sdl;
+using namespace synth;
 using TestSupport::Now;
 using TestSupport::Probe;
 

@@ -13,8 +13,8 @@
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     SDL_SetMainReady();
-    M_Function::SdlHost host;
-    M_Function::StartOptions options;
+    sdl::SdlHost host;
+    sdl::StartOptions options;
     options.scale = 1;
     host.Configure(options);
     M_Function::UseHost(&host);

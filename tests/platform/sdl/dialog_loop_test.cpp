@@ -44,7 +44,7 @@ TEST(DialogLoopTest, OpenAndCloseManyTimesWithoutAnXError) {
                 expected += "answer: \n";
                 break;
             case 3: {
-                using namespace M_Function::DialogLayout;
+                using namespace dialog::DialogLayout;
                 X11Driver::Run("xdotool mousemove --window " + Id(dialog) + " " + std::to_string(kOk.x + 10) + " " +
                                std::to_string(kOk.y + 10) + " click 1");
                 expected += "answer: " + typed + "\n";

@@ -18,6 +18,8 @@
 namespace {
 
 using namespace M_Function;
+using namespace dialog;
+using namespace sdl;
 
 // ---- The dialog on a real display --------------------------------------------------------
 

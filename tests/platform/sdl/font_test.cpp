@@ -13,6 +13,7 @@
 namespace {
 
 using namespace M_Function;
+using namespace sdl;
 
 // Where the Debian packages that scripts/setup installs put their faces.
 const char* const kBizUd = "/usr/share/fonts/truetype/bizud-gothic";

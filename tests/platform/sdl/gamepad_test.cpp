@@ -12,6 +12,7 @@
 namespace {
 
 using namespace M_Function;
+using namespace sdl;
 
 class GamepadTest : public ::testing::Test {
 protected:

@@ -24,6 +24,7 @@
 namespace {
 
 using namespace M_Function;
+using namespace sdl;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) {

@@ -164,7 +164,7 @@ TEST(ReplayWindow, AGameRecordedInTheWindowReplaysHeadless) {
     ASSERT_TRUE(data.keys.count(M_Function::VK_ESCAPE));
     EXPECT_EQ(data.keys[M_Function::VK_ESCAPE].size() % 2, 0u) << "the last Esc poll answered down";
     std::ostringstream out, err;
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     EXPECT_EQ(ZandoraxSim::CheckReplay(file.string(), host, out, err), Replay::kReplayMatches) << err.str();
     EXPECT_NE(out.str().find("replay matches: 0 frames"), std::string::npos) << out.str();
     fs::remove(file);

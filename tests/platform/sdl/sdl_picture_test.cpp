@@ -17,10 +17,10 @@ TEST(SdlPictureTest, WrittenPngReadsBackEnlargedBlockByBlock) {
     const ScratchDir scratch("zandorax-picture-test");
     const std::string path = scratch / "picture_round_trip.png";
     std::string error;
-    ASSERT_TRUE(M_Function::WritePng(small, 2, path, error)) << error;
+    ASSERT_TRUE(sdl::WritePng(small, 2, path, error)) << error;
 
     M_Function::Image back;
-    ASSERT_TRUE(M_Function::ReadPicture(path, back, error)) << error;
+    ASSERT_TRUE(sdl::ReadPicture(path, back, error)) << error;
     ASSERT_EQ(back.width, 6);
     ASSERT_EQ(back.height, 4);
     for (int y = 0; y < back.height; ++y) {
@@ -34,14 +34,14 @@ TEST(SdlPictureTest, WhatIsNotAPictureIsRefusedWithAReason) {
     const ScratchDir scratch("zandorax-picture-test");
     M_Function::Image out;
     std::string error;
-    EXPECT_FALSE(M_Function::DecodePicture({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, out, error));
+    EXPECT_FALSE(picture::DecodePicture({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(M_Function::ReadPicture(scratch / "no_such_picture.png", out, error));
+    EXPECT_FALSE(sdl::ReadPicture(scratch / "no_such_picture.png", out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
     const M_Function::Image tiny{2, 2, {1, 2, 3, 4}};
-    EXPECT_FALSE(M_Function::WritePng(tiny, 1, scratch / "no_such_folder/x.png", error));
+    EXPECT_FALSE(sdl::WritePng(tiny, 1, scratch / "no_such_folder/x.png", error));
     EXPECT_FALSE(error.empty());
 }
 

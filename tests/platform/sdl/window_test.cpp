@@ -243,8 +243,8 @@ TEST_F(WindowManagerTest, TheAreaSelectIsADialogOfTheGameAtItsFactor) {
     X11Driver::Run("xdotool keydown shift keydown Left; sleep 0.3; xdotool keyup Left keyup shift");
     const Window dialog = g.x.Find("AREA SELECT", 5000);
     ASSERT_NE(dialog, 0u) << "no dialog window";
-    using M_Function::DialogLayout::kHeight;
-    using M_Function::DialogLayout::kWidth;
+    using dialog::DialogLayout::kHeight;
+    using dialog::DialogLayout::kWidth;
     EXPECT_EQ(g.x.AwaitSize(dialog, {2 * kWidth, 2 * kHeight}, 3000), std::make_pair(2 * kWidth, 2 * kHeight));
     EXPECT_EQ(g.x.AtomNames(dialog, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
     EXPECT_EQ(g.x.TransientFor(dialog), g.window);

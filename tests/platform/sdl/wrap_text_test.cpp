@@ -23,7 +23,7 @@ TEST(WrapTextTest, NoLineIsLongerThanAskedAndNothingButBreakingBlanksIsLost) {
         {"kept\nlines stay as they are", 12, "kept\nlines stay\nas they are"},
         {"ends with its break\n", 40, "ends with its break\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(M_Function::WrapText(c.text, c.columns), c.wrapped) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(sdl::WrapText(c.text, c.columns), c.wrapped) << c.text;
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(X11ErrorsTest, AnEventSentToAVanishedWindowPassesAndOtherErrorsReachTheHand
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X display";
     const XErrorHandler before = XSetErrorHandler(&Record);
-    M_Function::PassLateX11Wakeups();
-    M_Function::PassLateX11Wakeups();  // twice changes nothing
+    sdl::PassLateX11Wakeups();
+    sdl::PassLateX11Wakeups();  // twice changes nothing
 
     // A window that has come and gone.
     const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
@@ -64,11 +64,11 @@ TEST(X11ErrorsTest, AnEventSentToAVanishedWindowPassesAndOtherErrorsReachTheHand
 
 TEST(X11ErrorsTest, AWatchedWindowDestroyedFromOutsideAsksToCloseAndOtherErrorsReachTheHandlerBefore) {
     XSetErrorHandler(&Record);
-    M_Function::PassLateX11Wakeups();
+    sdl::PassLateX11Wakeups();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("watched", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    M_Function::WatchX11Window(window);
+    sdl::WatchX11Window(window);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
@@ -88,7 +88,7 @@ TEST(X11ErrorsTest, AWatchedWindowDestroyedFromOutsideAsksToCloseAndOtherErrorsR
     SDL_Event e;
     while (SDL_PollEvent(&e)) closeAsked = closeAsked || e.type == SDL_QUIT;
     EXPECT_TRUE(closeAsked) << "the destruction did not ask the game to close";
-    EXPECT_TRUE(M_Function::WindowDestroyedFromOutside());
+    EXPECT_TRUE(sdl::WindowDestroyedFromOutside());
     EXPECT_EQ(seenRequest, 0) << "an error about the destroyed window reached the handler";
 
     ExpectOtherErrorsReachTheHandlerBefore(other);

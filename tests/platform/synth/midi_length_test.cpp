@@ -14,10 +14,10 @@ namespace {
 
 using MidiFixture::File;
 using MidiFixture::Track;
-using M_Function::MidiLengthMs;
+using synth::MidiLengthMs;
 
 std::optional<double> LengthOf(const std::vector<uint8_t>& bytes) {
-    return MidiLengthMs(bytes.data(), bytes.size());
+    return synth::MidiLengthMs(bytes.data(), bytes.size());
 }
 
 struct LengthCase {
@@ -131,7 +131,7 @@ TEST(MidiLengthDamaged, MalformedFilesFail) {
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const auto& [name, bytes] : cases) EXPECT_FALSE(LengthOf(bytes).has_value()) << name;
-    EXPECT_FALSE(MidiLengthMs(nullptr, 10).has_value());
+    EXPECT_FALSE(synth::MidiLengthMs(nullptr, 10).has_value());
 }
 
 // Random damage anywhere in a file either gives a plain length or none; never a crash.
@@ -157,14 +157,14 @@ TEST(MidiFileLength, ReadsFilesAndRejectsWhatIsNoFile) {
     const ScratchDir scratch("zandorax midi length test");
     const std::string path = scratch / "midi length test.mid";
     ASSERT_TRUE(MidiFixture::WriteBytes(path, MidiFixture::ShortTune()));
-    const std::optional<double> ms = M_Function::MidiFileLengthMs(path);
+    const std::optional<double> ms = synth::MidiFileLengthMs(path);
     ASSERT_TRUE(ms.has_value());
     EXPECT_NEAR(*ms, MidiFixture::kShortTuneMs, 0.01);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(M_Function::MidiFileLengthMs(path).has_value());
-    EXPECT_FALSE(M_Function::MidiFileLengthMs(scratch.path().string()).has_value());
-    EXPECT_FALSE(M_Function::MidiFileLengthMs("").has_value());
+    EXPECT_FALSE(synth::MidiFileLengthMs(path).has_value());
+    EXPECT_FALSE(synth::MidiFileLengthMs(scratch.path().string()).has_value());
+    EXPECT_FALSE(synth::MidiFileLengthMs("").has_value());
 }
 
 }  // namespace

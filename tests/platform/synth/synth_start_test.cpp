@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-std::vector<float> Play(M_Function::MidiSynth& synth, const std::vector<uint8_t>& smf) {
+std::vector<float> Play(synth::MidiSynth& synth, const std::vector<uint8_t>& smf) {
     std::vector<float> out;
     if (!synth.WaitReady() || !synth.Prepare(smf) || !synth.Play(smf)) return out;
     constexpr int kBlock = 512;
@@ -42,17 +42,17 @@ TEST(SynthStartTest, SynthesisersMadeTogetherPlayAsOneMadeAlone) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
-            M_Function::MidiSynth synth;
+            synth::MidiSynth synth;
             go.arrive_and_wait();
-            if (synth.Start(kRate, {M_Function::kTunesSoundFont})) together[i] = Play(synth, smf);
+            if (synth.Start(kRate, {synth::kTunesSoundFont})) together[i] = Play(synth, smf);
         });
     }
     for (std::thread& t : threads) t.join();
 
-    M_Function::MidiSynth alone;
-    ASSERT_TRUE(alone.Start(kRate, {M_Function::kTunesSoundFont}));
+    synth::MidiSynth alone;
+    ASSERT_TRUE(alone.Start(kRate, {synth::kTunesSoundFont}));
     const std::vector<float> reference = Play(alone, smf);
-    ASSERT_FALSE(reference.empty()) << "cannot load " << M_Function::kTunesSoundFont;
+    ASSERT_FALSE(reference.empty()) << "cannot load " << synth::kTunesSoundFont;
     float peak = 0;
     for (float v : reference) peak = std::max(peak, std::abs(v));
     ASSERT_GT(peak, 0.05f) << "the piece is silent";

@@ -14,6 +14,8 @@
 namespace {
 
 using namespace M_Function;
+using namespace sdl;
+using namespace text;
 
 std::vector<uint8_t> BuiltTable() {
     std::ifstream in(std::string(ZX_BUILD_DIR) + "/web/glyphs.bin", std::ios::binary);

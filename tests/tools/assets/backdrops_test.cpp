@@ -13,7 +13,7 @@ TEST(BackdropsTest, FillThePlayfieldAndStayDarkAndCalm) {
         const std::string path = std::string(ZX_BUILD_DIR) + "/data/" + name;
         M_Function::Image picture;
         std::string error;
-        ASSERT_TRUE(M_Function::ReadPicture(path, picture, error)) << path << ": " << error;
+        ASSERT_TRUE(sdl::ReadPicture(path, picture, error)) << path << ": " << error;
         EXPECT_EQ(picture.width, 256) << name;
         EXPECT_EQ(picture.height, 384) << name;
         double sum = 0;

@@ -103,7 +103,7 @@ TEST(SimKeyScript, MalformedLinesAreReportedWithTheirNumber) {
 }
 
 std::string Simulate(const Options& o, const KeyScript& script) {
-    M_Function::ScriptedHost host;
+    scripted::ScriptedHost host;
     std::ostringstream out;
     ZandoraxSim::RunSimulation(o, script, host, out);
     return out.str();
@@ -195,7 +195,7 @@ TEST(SimGolden, CasesCoverEveryMovementAndShotPattern) {
         Options o;
         std::string error;
         ASSERT_TRUE(ZandoraxSim::ParseArguments(c.args, o, error)) << error;
-        M_Function::ScriptedHost host;
+        scripted::ScriptedHost host;
         M_Function::UseHost(&host);
         Module1::PrepareGame(0);
         Module1::AreaNo = Module1::Int(o.area);
