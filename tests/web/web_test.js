@@ -239,6 +239,9 @@ async function scenarioPlay(page, url) {
   await page.waitForTimeout(1000);
   await tap(page, 'Shift');
   await waitFor('Shift a second after a Ctrl tap shows "PAUSE"', async () => pauseInk(await canvasPixels(page)) > 40, 5000);
+  // A release and a new press within one frame look like a key held on: the game must see
+  // the first tap end before the second begins.
+  await page.waitForTimeout(300);
   await tap(page, 'Shift');
   await waitFor('Shift again goes on with play', async () => pauseInk(await canvasPixels(page)) === 0, 5000);
 }
