@@ -10,14 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/picture/decode_picture.h"
 #include "platform/dialog/input_dialog.h"
 #include "platform/m_function.h"
 #include "platform/view/fill_rule.h"
+#include "platform/web/page_file.h"
 
 extern "C" {
 // web/library.js
@@ -199,13 +198,6 @@ EM_BOOL OnMouseLeave(int, const EmscriptenMouseEvent*, void*) {
     return EM_FALSE;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 }  // namespace
 
 // The page's paste into the open area select, as typed; 0 when no panel is open.
@@ -274,7 +266,7 @@ void WebHost::Start() {
     start_ = emscripten_get_now();
     std::vector<uint8_t> table;
     std::string error;
-    if (!ReadFile(kGlyphFile, table)) Fatal("the text glyphs are missing from the page's data");
+    if (!ReadPageFile(kGlyphFile, table)) Fatal("the text glyphs are missing from the page's data");
     if (!font_.Load(table, error)) Fatal(error);
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, &OnKey);
@@ -418,7 +410,7 @@ std::string WebHost::ProgramDir() { return ""; }
 
 bool WebHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
+    if (!ReadPageFile(path, bytes)) {
         error = "cannot read " + path;
         return false;
     }

@@ -5,11 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/sound/effect_check.h"
+#include "platform/web/page_file.h"
 
 extern "C" {
 // web/library.js
@@ -56,12 +55,10 @@ void WebSound::WavePlay(const std::string& path, int16_t mode) {
     // as on the desktop (behaviour.md [effect-files]).
     auto known = effectPlayable_.find(path);
     if (known == effectPlayable_.end()) {
-        std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes;
         std::string error = "cannot read it";
         double seconds = 0;
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const bool playable = in && sound::CheckEffect(bytes, seconds, error);
+        const bool playable = ReadPageFile(path, bytes) && sound::CheckEffect(bytes, seconds, error);
         if (!playable) std::fprintf(stderr, "zandorax: the effect %s stays silent: %s\n", path.c_str(), error.c_str());
         known = effectPlayable_.emplace(path, playable).first;
     }
