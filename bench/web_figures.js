@@ -2,7 +2,9 @@
 // WEB_DIR NATIVE_BUILD ROUNDS [EARLIER_WEB_DIR]. Every timing is given as min / median / max
 // over the rounds; with an earlier build of the page, it is measured in the same rounds.
 // The reference for the page's processor time is an empty page that runs the game's frame
-// timer (a 70 ms timeout, again and again) and draws nothing, measured in the same rounds.
+// timer (a 70 ms timeout, again and again) and draws nothing, measured in the same rounds
+// for as long as the replay took in that round (20 s windows of it, minutes apart on a quiet
+// machine, gave anywhere from 0.6 to 2.7 % of a core).
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -14,7 +16,6 @@ const [webDir, nativeDir, roundsArg, earlierDir] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
 // The browser driver, installed beside the staged page by web_figures.sh.
 const { chromium } = require(path.join(process.env.ZX_NPM_DIR || path.join(webDir, '..', 'npm'), 'node_modules', 'playwright-core'));
-const EMPTY_MS = 20000;      // the empty page's timer, measured for as long
 const DISPLAY = ':1301';     // a private X server for the desktop game
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const spread = (xs) => {
@@ -116,8 +117,12 @@ async function pageLoad(url) {
     const navigation = (go) => { counter.bytes = 0; return go(); };
     await navigation(() => page.goto(url));
     const first = await firstTitle(page, counter);
-    await page.waitForFunction(async () => !!navigator.serviceWorker.controller && !!(await caches.match('data/bgm7.ogg')),
-                               null, { timeout: 60000, polling: 200 });
+    // Polled by hand: waitForFunction takes the promise an async test returns as true at once,
+    // and then the offline reload could come before the service worker was installed.
+    const kept = () => page.evaluate(async () => !!navigator.serviceWorker.controller && !!(await caches.match('data/bgm7.ogg')));
+    for (const end = Date.now() + 60000; !(await kept()); await sleep(200)) {
+      if (Date.now() > end) throw new Error('the service worker did not keep the tunes within 60 s');
+    }
     await navigation(() => page.reload());
     const revisit = await firstTitle(page, counter);
     await b.context.setOffline(true);
@@ -143,15 +148,15 @@ function emptyPage() {
   return dir;
 }
 
-async function emptyPlaying(url) {
+async function emptyPlaying(url, ms) {
   const b = await browser();
   try {
     const page = b.context.pages()[0] || await b.context.newPage();
     await page.goto(url);
     await sleep(1000);
-    const r0 = cpuMs(b.profile, '--type=renderer');
-    await sleep(EMPTY_MS);
-    return (cpuMs(b.profile, '--type=renderer') - r0) / EMPTY_MS * 100;
+    const r0 = cpuMs(b.profile, '--type=renderer'), all0 = cpuMs(b.profile);
+    await sleep(ms);
+    return { page: (cpuMs(b.profile, '--type=renderer') - r0) / ms * 100, browser: (cpuMs(b.profile) - all0) / ms * 100 };
   } finally {
     await b.close();
   }
@@ -247,15 +252,19 @@ async function main() {
     }
 
     await sleep(500);
-    const desk = [], idle = [];
+    const desk = [], idle = [], idleAll = [];
     for (let i = 0; i < rounds; ++i) {
-      idle.push(await emptyPlaying(empty.url));
+      let ms = 0;
       for (const b of builds) {
         const w = await webPlaying(b.url);
         b.page.push(w.page);
         b.all.push(w.browser);
         b.threads.push(w.threads);
+        ms = Math.max(ms, w.ms);
       }
+      const e = await emptyPlaying(empty.url, ms);
+      idle.push(e.page);
+      idleAll.push(e.browser);
       desk.push(await desktopPlaying());
     }
     console.log(`\n## Processor time while playing areas.zxr from the title to its end (the story, areas 0 to 6 with their tunes), % of one core`);
@@ -264,6 +273,7 @@ async function main() {
       console.log(`all of headless Chromium${label(b).padEnd(19)}:  ${spread(b.all)}`);
     }
     console.log(`empty page, the same frame timer (renderer)  :  ${spread(idle)}`);
+    console.log(`empty page, all of headless Chromium         :  ${spread(idleAll)}`);
     console.log(`desktop game (Xvfb, SDL dummy audio)${' '.repeat(7)}:  ${spread(desk)}`);
     for (const b of builds) {
       const parts = Object.keys(THREADS).map((k) => `${k} ${spread(b.threads.map((t) => t[k]))}`);
@@ -273,6 +283,8 @@ async function main() {
       console.log(`page / desktop, per round${label(b).padEnd(18)}:  ${spread(b.page.map((w, i) => w / Math.max(desk[i], 0.01)))}`);
     for (const b of builds)
       console.log(`page / empty page, per round${label(b).padEnd(15)}:  ${spread(b.page.map((w, i) => w / Math.max(idle[i], 0.01)))}; goal <= 2`);
+    for (const b of builds)
+      console.log(`all Chromium / empty, per round${label(b).padEnd(12)}:  ${spread(b.all.map((w, i) => w / Math.max(idleAll[i], 0.01)))}`);
   } finally {
     for (const b of builds) b.server.kill();
     empty.server.kill();

@@ -37,8 +37,8 @@ mergeInto(LibraryManager.library, {
   },
   // Gamepads in the browser's "standard" layout; others have no known meaning and read as
   // nothing pressed.
-  // Read only once the browser has told of one: asking for pads before then keeps the
-  // browser polling for them all the time.
+  // Read only once the browser has told of one: no pad, no reading. The browser polls for
+  // pads as long as the page listens for them (about 1 % of a core, outside the page).
   zx_pad_count: function () {
     if (!Module['page'].padsConnected) return 0;
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
