@@ -8,6 +8,7 @@
 #include "flow/flow.h"
 #include "platform/web/web_host.h"
 #include "replay/replay.h"
+#include "rules/world_state.h"
 
 int main(int argc, char** argv) {
     static web::WebHost host;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         session = std::move(recorder);
     }
     host.Start();
+    host.TellPageRules(Module1::kShipStep);
     Replay::Attach(session.get());
     Module1::Main();
 }

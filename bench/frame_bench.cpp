@@ -13,7 +13,7 @@
 #include "flow/flow.h"
 #include "platform/m_function.h"
 #include "platform/scripted/scripted_host.h"
-#include "platform/sdl/sdl_font.h"
+#include "platform/text/ttf/sdl_font.h"
 #include "rules/world_state.h"
 #include "tools/sim/sim_run.h"
 
@@ -60,7 +60,7 @@ void RunOneFrame(benchmark::State& state, M_Function::TextRasteriser* font) {
 void BM_FrameFullLoad(benchmark::State& state) { RunOneFrame(state, nullptr); }
 
 void BM_FrameFullLoadRealFont(benchmark::State& state) {
-    static sdl::SdlFont font;
+    static text::SdlFont font;
     static std::string error;
     static const bool ready = font.Init(error);
     if (!ready) {

@@ -14,8 +14,8 @@
 
 #include "platform/m_function.h"
 #include "platform/scripted/scripted_host.h"
-#include "platform/sdl/sdl_audio.h"
-#include "tests/platform/sdl/audio_probe.h"
+#include "platform/sound/sdl_mixer/sdl_audio.h"
+#include "tests/platform/sound/sdl_mixer/audio_probe.h"
 #include "testing/midi_fixture.h"
 #include "testing/scratch_dir.h"
 
@@ -25,7 +25,7 @@ using TestSupport::Now;
 
 void PlayMidiToSound(benchmark::State& state, const std::string& path, bool fromClosedDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    sdl::SdlAudio audio;
+    sound::SdlAudio audio;
     if (!audio.Open()) {
         state.SkipWithError("no audio device");
         return;
@@ -91,7 +91,7 @@ BENCHMARK(BM_PlayMidiGuardianTune)->UseManualTime()->Iterations(12)->Unit(benchm
 void BM_PlayWaveFromClosedCard(benchmark::State& state) {
     const std::string path = std::string(ZX_BUILD_DIR) + "/data/wave04.wav";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    sdl::SdlAudio audio;
+    sound::SdlAudio audio;
     if (!std::filesystem::exists(path) || !audio.Open()) {
         state.SkipWithError("no data/wave04.wav or no audio device");
         return;

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/spectrum.h"
-#include "platform/synth/midi_length.h"
-#include "platform/synth/midi_synth.h"
+#include "platform/sound/synth/midi_length.h"
+#include "platform/sound/synth/midi_synth.h"
 #include "tools/assets/tune_render.h"
 
 namespace {
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> smf;
         double ms = 0;
         std::vector<float> stereo;
-        if (!synth::LoadMidiFile(path, smf, ms) ||
-            !Tunes::SynthesiseTune(smf, ms, synth::kTunesSoundFont, stereo)) {
+        if (!sound::LoadMidiFile(path, smf, ms) ||
+            !Tunes::SynthesiseTune(smf, ms, sound::kTunesSoundFont, stereo)) {
             std::fprintf(stderr, "zandorax-render-quality: cannot synthesise %s\n", path.c_str());
             return 1;
         }

@@ -24,15 +24,15 @@
 #include <vector>
 
 #include "bench/spectrum.h"
-#include "platform/synth/midi_length.h"
-#include "platform/synth/midi_synth.h"
+#include "platform/sound/synth/midi_length.h"
+#include "platform/sound/synth/midi_synth.h"
 
 namespace {
 
 struct Setting {
     const char* name;
     int rate;
-    synth::SynthQuality quality;
+    sound::SynthQuality quality;
 };
 
 const Setting kSettings[] = {
@@ -56,7 +56,7 @@ double ThreadSeconds() {
 // Plays seconds of smf at the setting; the processor seconds it took.
 double Play(const std::vector<uint8_t>& smf, const std::string& font, const Setting& setting, double seconds,
             std::vector<float>& out) {
-    synth::MidiSynth synth;
+    sound::MidiSynth synth;
     if (!synth.Start(setting.rate, {font}, setting.quality) || !synth.WaitReady() || !synth.Prepare(smf) ||
         !synth.Play(smf)) {
         std::fprintf(stderr, "zandorax-synth-settings: cannot play with %s\n", font.c_str());
@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zandorax-synth-settings DATA_DIR [SOUNDFONT] [ROUNDS] [SECONDS]\n");
         return 2;
     }
-    const std::string font = argc > 2 ? argv[2] : synth::kTunesSoundFont;
+    const std::string font = argc > 2 ? argv[2] : sound::kTunesSoundFont;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     const double seconds = argc > 4 ? std::atof(argv[4]) : 20;
     std::vector<std::vector<uint8_t>> tunes;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
         std::vector<uint8_t> smf;
         double ms = 0;
-        if (entry.path().extension() == ".mid" && synth::LoadMidiFile(entry.path().string(), smf, ms)) {
+        if (entry.path().extension() == ".mid" && sound::LoadMidiFile(entry.path().string(), smf, ms)) {
             tunes.push_back(std::move(smf));
         }
     }
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             // dB over the tunes and averaged below.
             for (size_t s = 0; s < kCount; ++s) {
                 if (kSettings[s].rate != 44100) continue;
-                const synth::SynthQuality& q = kSettings[s].quality;
+                const sound::SynthQuality& q = kSettings[s].quality;
                 std::vector<float> best;
                 Play(smf, font, {"", 44100, {7, q.reverb, q.chorus}}, seconds, best);
                 error[s] += DbUnder(best, out[s]) / double(tunes.size());

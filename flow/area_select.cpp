@@ -1,8 +1,5 @@
 // The area-select dialog and the reading of its answer as a number.
-#include <cerrno>
-#include <charconv>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -18,20 +15,6 @@ namespace {
 // Longer answers are cut here before reading; the dialog caps what can be typed anyway,
 // and no area number or code needs a fraction of this.
 constexpr std::size_t kAnswerLimit = 1024;
-
-// number holds only digits, one point and an exponent, so no locale can read it otherwise.
-std::errc ParseDouble(const std::string& number, double& value) {
-#if defined(__EMSCRIPTEN__)
-    // The web build's C++ library has no floating-point from_chars; strtod reads the same.
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size()) return std::errc::invalid_argument;
-    return errno == ERANGE ? std::errc::result_out_of_range : std::errc();
-#else
-    return std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general).ec;
-#endif
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -96,7 +79,7 @@ double ReadDecimal(const std::string& s, bool& outOfRange) {
     }
 
     double value = 0;
-    const std::errc ec = ParseDouble(number, value);
+    const std::errc ec = M_Function::ReadDecimal(number, value);
     if (ec == std::errc::result_out_of_range) {
         // Too large is out of range; too small is as good as 0.
         const long long magnitude = intDigits > 0 ? exponent + intDigits : exponent - fractionZeros;

@@ -3,6 +3,8 @@
 #include "platform/m_function.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <random>
 
@@ -144,6 +146,19 @@ void Fatal(const std::string& message) {
     if (gSource) gSource->Finish(InputSource::Ending::Failure);
     TheHost().Fatal(message);
     std::abort();  // not reached
+}
+
+std::errc ReadDecimal(const std::string& number, double& value) {
+#if defined(__EMSCRIPTEN__)
+    // The web build's C++ library has no floating-point from_chars; strtod reads the same.
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size()) return std::errc::invalid_argument;
+    return errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+#else
+    return std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general).ec;
+#endif
 }
 
 }  // namespace M_Function

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "platform/image.h"
 
@@ -83,6 +84,11 @@ bool BGMCheckEnabled();
 double Rnd();
 uint64_t ClockSeed();  // a seed from the clock
 void RandomizeWith(uint64_t seed);
+
+// A number of digits with at most one point and an exponent (no sign, no blanks) as the
+// nearest double, whatever the locale; std::errc::result_out_of_range when it is too large
+// or too small for one.
+std::errc ReadDecimal(const std::string& number, double& value);
 
 // The modal input dialog. Cancel gives an empty answer.
 std::string InputBox(const std::string& prompt, const std::string& title,

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "flow/flow.h"
+#include "platform/files/files.h"
 #include "platform/host.h"
 #include "replay/printable.h"
 #include "rules/world_state.h"
@@ -42,7 +43,7 @@ void Attach(Session* session) {
 
 bool Recorder::Open(const std::string& path, std::string& error) {
     std::string why;
-    file_ = OpenRegularFile(path, true, why);
+    file_ = files::OpenRegularFile(path, true, why);
     if (!file_) {
         error = "cannot write the replay '" + Printable(path, 200) + "': " + why;
         return false;

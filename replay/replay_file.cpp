@@ -3,22 +3,14 @@
 #include "replay/replay_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string_view>
 
-#ifdef _WIN32
-#include <filesystem>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "flow/flow.h"
+#include "platform/files/files.h"
 #include "replay/printable.h"
 
 namespace Replay {
@@ -103,51 +95,6 @@ void AppendRun(std::vector<uint32_t>& runs, bool down) {
         runs.push_back(0);  // a full run: an empty one of the other kind between
     }
     runs.push_back(1);
-}
-
-std::FILE* OpenRegularFile(const std::string& path, bool write, std::string& why) {
-    // A pipe, a device or a folder would block or fail half-way: refused before any read or
-    // write (and opened without waiting, should one appear at the path meanwhile).
-    const char* notRegular = "it is not a regular file (a pipe, a device or a folder)";
-#ifdef _WIN32
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        why = notRegular;
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(path.c_str(), write ? "wb" : "rb");
-    if (!file) why = std::strerror(errno);
-    return file;
-#else
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        why = notRegular;
-        return nullptr;
-    }
-    const int fd = ::open(path.c_str(), (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = notRegular;
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (write && ::ftruncate(fd, 0) != 0) {
-        why = std::strerror(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, write ? "wb" : "rb");
-    if (!file) {
-        why = std::strerror(errno);
-        ::close(fd);
-    }
-    return file;
-#endif
 }
 
 std::string Serialise(const ReplayData& data) {
@@ -531,7 +478,7 @@ bool Parse(const std::string& text, ReplayData& data, std::string& error) {
 bool Load(const std::string& path, ReplayData& data, std::string& error) {
     const std::string shown = "'" + Printable(path, 200) + "'";
     std::string why;
-    std::FILE* file = OpenRegularFile(path, false, why);
+    std::FILE* file = files::OpenRegularFile(path, false, why);
     if (!file) {
         error = "cannot read the replay " + shown + ": " + why;
         return false;

@@ -50,10 +50,6 @@ bool Parse(const std::string& text, ReplayData& data, std::string& error);
 // more than its frames could ask for. Memory stays within about twice the file's size.
 bool Load(const std::string& path, ReplayData& data, std::string& error);
 
-// Opens a regular file (created and emptied when writing); nullptr with the reason in why,
-// at once, for a pipe, a device or a folder.
-std::FILE* OpenRegularFile(const std::string& path, bool write, std::string& why);
-
 // Appends one poll's answer to a key's runs.
 void AppendRun(std::vector<uint32_t>& runs, bool down);
 

@@ -14,7 +14,6 @@ namespace {
 
 using M_Function::KeyDown;
 
-constexpr int kShipStep = 16;
 constexpr int kShotSpeed = -32;
 
 void FireShot() {

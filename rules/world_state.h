@@ -21,6 +21,8 @@ constexpr int kFieldBottom = kFieldHeight - kSpriteSize;  // 352
 // Where an area attempt starts: the ship at the bottom, the guardian above it.
 constexpr Int kShipStartX = 112, kShipStartY = 320;
 constexpr Int kGuardianStartX = 112, kGuardianStartY = 64;
+// How far a held arrow moves the ship in a frame (the page's touch steering counts in it too).
+constexpr int kShipStep = 16;
 
 // One frame of play lasts this long; the pause and the held-Shift start poll at it too.
 constexpr int kFrameMs = 70;

@@ -8,16 +8,16 @@
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "platform/scripted/scripted_host.h"
-#include "platform/sdl/sdl_font.h"
+#include "platform/text/ttf/sdl_font.h"
 #include "rules/world_state.h"
 #include "tables/tables.h"
 
 namespace TestSupport {
 
 // The real game face, for tests that look at text pixels.
-inline sdl::SdlFont& RealFont() {
-    static std::unique_ptr<sdl::SdlFont> font = [] {
-        auto f = std::make_unique<sdl::SdlFont>();
+inline text::SdlFont& RealFont() {
+    static std::unique_ptr<text::SdlFont> font = [] {
+        auto f = std::make_unique<text::SdlFont>();
         std::string error;
         if (!f->Init(error)) ADD_FAILURE() << error;
         return f;

@@ -6,7 +6,7 @@
 set -euo pipefail
 native=$(cd "${1:?usage: web/build.sh NATIVE_BUILD OUT_DIR}" && pwd)
 out=${2:?usage: web/build.sh NATIVE_BUILD OUT_DIR}
-src=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 # emcc's JavaScript tools find their parser only through Debian's module folder when a
 # Node other than Debian's comes first on the PATH.
@@ -14,7 +14,8 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 if [ ! -f "$out/CMakeCache.txt" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  emcmake cmake -S "$src" -B "$out" -DNATIVE_BUILD="$native" "${launcher[@]}" >/dev/null
+  # The same CMakeLists.txt as the desktop's: one build graph, its layers and its warnings.
+  emcmake cmake -S "$root" -B "$out" -DZX_NATIVE_BUILD="$native" "${launcher[@]}" >/dev/null
 fi
 cmake --build "$out" -j"$(nproc)"
 rm -rf "$out/page"

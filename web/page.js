@@ -20,6 +20,7 @@ const ZxPage = {
   mode: 'play',   // 'play', 'record' or 'replay'
   replayUrl: null,
   fill: null,     // the fill rule's answer for the current layout
+  keys: {},       // the game's key codes by name, as the game tells them
   REPLAY_FILE: 'zandorax.zxr',
 
   start() {
@@ -51,8 +52,9 @@ const ZxPage = {
 
   // Touch controls show on a touch screen, or from the first touch on.
   startTouch() {
-    this.touch = new ZxTouch((vk, down) => {
-      if (this.module && this.module._zx_touch_key) this.module._zx_touch_key(vk, down ? 1 : 0);
+    this.touch = new ZxTouch((name, down) => {
+      const vk = this.keys[name];
+      if (vk && this.module && this.module._zx_touch_key) this.module._zx_touch_key(vk, down ? 1 : 0);
     });
     const buttons = [...document.querySelectorAll('#controls button[data-keys]')];
     // The area select opens the phone's number keyboard: a field can take the keyboard
@@ -111,6 +113,13 @@ const ZxPage = {
   },
 
   toggleSound() { this.setMuted(!this.audio.muted); },
+
+  // The game's own rules that the page's scripts follow: told by each run as it starts.
+  rules(rules) {
+    this.keys = rules.keys;
+    this.touch.step = rules.shipStep;
+    this.audio.setQuietMs(rules.quietMs);
+  },
 
   setMuted(muted) {
     this.audio.setMuted(muted);

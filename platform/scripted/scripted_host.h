@@ -10,7 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/input/key_model.h"
-#include "platform/scripted/scripted_sound.h"
+#include "platform/sound/scripted/scripted_sound.h"
 
 namespace scripted {
 
@@ -21,7 +21,7 @@ struct ProgramFailed {
     std::string message;
 };
 
-class ScriptedHost : public M_Function::Host {
+class ScriptedHost : public M_Function::Host, public sound::SoundLog {
 public:
     struct LogEntry {
         double t;
@@ -65,9 +65,9 @@ public:
     // Entries of the log whose text starts with prefix.
     std::vector<LogEntry> LogWith(const std::string& prefix) const;
     // Adds an entry at the current time.
-    void Log(const std::string& what);
+    void Log(const std::string& what) override;
     // Whether a file of this name is to fail to open.
-    bool Missing(const std::string& fileName) const { return missing_.count(fileName) > 0; }
+    bool Missing(const std::string& fileName) const override { return missing_.count(fileName) > 0; }
 
     // Host.
     double NowMs() override { return now_; }
@@ -110,7 +110,7 @@ private:
     std::set<std::string> missing_;
     M_Function::TextRasteriser* rasteriser_ = nullptr;
     std::string programDir_ = "/opt/zandorax";
-    ScriptedSound sound_{*this};
+    sound::ScriptedSound sound_{*this};
     sound::Sound* audio_ = &sound_;
 };
 

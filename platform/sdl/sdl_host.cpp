@@ -11,17 +11,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/sdl/data_file.h"
-#include "platform/picture/decode_picture.h"
-#include "platform/sdl/game_font.h"
-#include "platform/m_function.h"
+#include "platform/dialog/sdl/sdl_dialog.h"
+#include "platform/files/files.h"
 #include "platform/input/pad_map.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_clock.h"
-#include "platform/sdl/sdl_dialog.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/m_function.h"
+#include "platform/picture/decode_picture.h"
+#include "platform/picture/picture_size.h"
+#include "platform/sdl/base/sdl_clock.h"
+#include "platform/sdl/base/sdl_window.h"
+#include "platform/sdl/base/x11_errors.h"
 #include "platform/sdl/wrap_text.h"
-#include "platform/sdl/x11_errors.h"
+#include "platform/sound/sdl_mixer/sdl_audio.h"
+#include "platform/text/game_font.h"
 #include "platform/view/fill_rule.h"
 
 namespace sdl {
@@ -109,10 +110,10 @@ void SdlHost::Start() {
     }
     SdlClockMs();  // the clock counts from here
     std::string error;
-    font_ = OpenGameFont(error);
+    font_ = text::OpenGameFont(error);
     if (!font_) Fatal(error);
     // No sound card is no reason to stop: the game plays on silently, on the null sound.
-    if (auto audio = std::make_unique<SdlAudio>(); audio->Open()) {
+    if (auto audio = std::make_unique<sound::SdlAudio>(); audio->Open()) {
         audio_ = audio.get();
         sound_ = std::move(audio);
     }
@@ -490,7 +491,7 @@ std::string SdlHost::ProgramDir() {
 bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     int width = 0, height = 0;
-    if (!ReadDataFile(path, kMaxPictureBytes, bytes, error) || !PictureSize(bytes, width, height, error)) {
+    if (!files::ReadDataFile(path, kMaxPictureBytes, bytes, error) || !picture::PictureSize(bytes, width, height, error)) {
         return false;
     }
     // A huge picture would freeze the game and take gigabytes; only the top left is shown.

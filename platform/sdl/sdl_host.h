@@ -11,6 +11,13 @@
 #include "platform/input/key_model.h"
 #include "platform/sound/sound.h"
 
+namespace dialog {
+class DialogWindow;
+}
+namespace sound {
+class SdlAudio;
+}
+
 namespace sdl {
 
 // How the host starts: the window's size and mode, and the sound.
@@ -19,9 +26,6 @@ struct StartOptions {
     bool fullscreen = false;
     bool mute = false;  // sound off until the player turns it on
 };
-
-class DialogWindow;
-class SdlAudio;
 
 class SdlHost : public M_Function::Host {
 public:
@@ -115,10 +119,10 @@ private:
     double noteUntil_ = -1;  // no note
     bool muted_ = false;
     std::unique_ptr<M_Function::TextRasteriser> font_;  // from Start on
-    std::unique_ptr<DialogWindow> dialogWindow_;
+    std::unique_ptr<dialog::DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
     std::unique_ptr<sound::Sound> sound_;  // SdlAudio, or NullSound without a sound card
-    SdlAudio* audio_ = nullptr;             // the same SdlAudio, for the pump's service
+    sound::SdlAudio* audio_ = nullptr;             // the same SdlAudio, for the pump's service
     input::KeyModel keys_;
     StartOptions options_;
     M_Function::Image picture_;             // the game's picture as last presented

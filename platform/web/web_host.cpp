@@ -10,26 +10,32 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/picture/decode_picture.h"
+#include "platform/dialog/dialog_session.h"
 #include "platform/dialog/input_dialog.h"
+#include "platform/files/files.h"
 #include "platform/m_function.h"
+#include "platform/picture/decode_picture.h"
+#include "platform/sound/tune_rules.h"
 #include "platform/view/fill_rule.h"
-#include "platform/web/page_file.h"
 
 extern "C" {
-// web/library.js
+// host_library.js
 void zx_present(const uint8_t* rgba, int width, int height);
 void zx_set_caption(const char* caption);
-int zx_pad_count(void);
-int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
+void zx_page_rules(const char* json);
 void zx_stopped(int status, const char* message);
 void zx_sleep(int ms);
 void zx_wake(void);
 void zx_page_hooks(void);
 void zx_sound_toggle(void);
 void zx_dialog_shown(int open, const char* text);
+// platform/input/web/pad_library.js
+int zx_pad_count(void);
+int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
 }
 
 namespace web {
@@ -37,6 +43,8 @@ namespace web {
 namespace {
 
 constexpr const char* kGlyphFile = "/web/glyphs.bin";
+// The page's data is ours, packed at build time; this only keeps a damaged pack in bounds.
+constexpr size_t kLargestPageFile = 64u << 20;
 // How often gamepads, which send no events, are read while the game waits for a change.
 constexpr double kPadPollMs = 16;
 
@@ -266,7 +274,8 @@ void WebHost::Start() {
     start_ = emscripten_get_now();
     std::vector<uint8_t> table;
     std::string error;
-    if (!ReadPageFile(kGlyphFile, table)) Fatal("the text glyphs are missing from the page's data");
+    if (!files::ReadDataFile(kGlyphFile, kLargestPageFile, table, error))
+        Fatal("the text glyphs are missing from the page's data");
     if (!font_.Load(table, error)) Fatal(error);
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, &OnKey);
@@ -279,6 +288,22 @@ void WebHost::Start() {
     emscripten_set_mousemove_callback("#screen", nullptr, EM_TRUE, &OnMouse);
     emscripten_set_mouseleave_callback("#screen", nullptr, EM_TRUE, &OnMouseLeave);
     zx_page_hooks();
+}
+
+void WebHost::TellPageRules(int shipStep) {
+    static const struct {
+        const char* name;
+        int vk;
+    } kKeys[] = {{"SHIFT", M_Function::VK_SHIFT}, {"SPACE", M_Function::VK_SPACE}, {"LEFT", M_Function::VK_LEFT},
+                 {"UP", M_Function::VK_UP},       {"RIGHT", M_Function::VK_RIGHT}, {"DOWN", M_Function::VK_DOWN}};
+    std::string json = "{\"keys\":{";
+    for (const auto& k : kKeys) {
+        if (json.back() != '{') json += ',';
+        json += std::string("\"") + k.name + "\":" + std::to_string(k.vk);
+    }
+    json += "},\"shipStep\":" + std::to_string(shipStep) +
+            ",\"quietMs\":" + std::to_string(int(sound::kQuietCloseMs)) + "}";
+    zx_page_rules(json.c_str());
 }
 
 void WebHost::KeyEvent(int vk, bool down, input::KeySide side) {
@@ -410,8 +435,8 @@ std::string WebHost::ProgramDir() { return ""; }
 
 bool WebHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadPageFile(path, bytes)) {
-        error = "cannot read " + path;
+    if (!files::ReadDataFile(path, kLargestPageFile, bytes, error)) {
+        error = "cannot read " + path + ": " + error;
         return false;
     }
     if (!picture::DecodePicture(bytes, out, error)) {
@@ -433,34 +458,28 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
     gPanel = dialog::DialogLayout::CentredIn(picture_.width, picture_.height);
     dialog_ = &dialog;
     zx_dialog_shown(1, dialog.Field().Text().c_str());
-    struct Restore {
-        WebHost& host;
-        ~Restore() {
-            zx_dialog_shown(0, "");
-            host.dialog_ = nullptr;
-            host.Show(host.picture_);
-            // Keys typed into the panel were meant for it: the game's next poll must not see them.
-            host.TakeKeys();
-            host.keys_.ForgetPresses();
-        }
-    } restore{*this};
-
     M_Function::Image shown;
-    while (dialog.Outcome() == dialog::DialogOutcome::Open) {
-        if (dialog.Dirty() || pictureNew_) {
-            dialog.DrawOver(picture_, shown);
-            Show(shown);
-            pictureNew_ = false;
-        }
-        // The page's handlers run during the sleep and end it when they change the panel;
-        // otherwise it lasts until the caret's blink or a timer tick (or a gamepad's read).
-        double sleep = std::min(dialog.NextBlink() - NowMs(), MsUntilTick());
-        if (keys_.PadCount() > 0) sleep = std::min(sleep, kPadPollMs);
-        zx_sleep(int(std::ceil(std::max(0.0, sleep))));
-        PumpEvents();
-        dialog.Tick(NowMs());
-    }
-    return dialog.Outcome() == dialog::DialogOutcome::Ok ? dialog.Field().Text() : std::string();
+    dialog::SessionHooks hooks;
+    hooks.now = [this] { return NowMs(); };
+    hooks.show = [&] {
+        dialog.DrawOver(picture_, shown);
+        Show(shown);
+    };
+    hooks.stale = [this] { return std::exchange(pictureNew_, false); };
+    // The page's handlers run during the sleep and end it when they change the panel;
+    // otherwise it lasts until the caret's blink or a timer tick (or a gamepad's read).
+    hooks.wakeWithin = [this] { return keys_.PadCount() > 0 ? std::min(MsUntilTick(), kPadPollMs) : MsUntilTick(); };
+    hooks.sleep = [](double ms) { zx_sleep(int(std::ceil(ms))); };
+    hooks.pump = [this] { PumpEvents(); };
+    hooks.restore = [this] {
+        zx_dialog_shown(0, "");
+        dialog_ = nullptr;
+        Show(picture_);
+        // Keys typed into the panel were meant for it: the game's next poll must not see them.
+        TakeKeys();
+        keys_.ForgetPresses();
+    };
+    return dialog::RunSession(dialog, hooks);
 }
 
 uint64_t WebHost::ClockSeed() {

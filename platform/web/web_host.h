@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/baked_font.h"
 #include "platform/host.h"
 #include "platform/input/key_model.h"
-#include "platform/web/web_sound.h"
+#include "platform/sound/web/web_sound.h"
+#include "platform/text/baked/baked_font.h"
 
 namespace web {
 
@@ -18,6 +18,9 @@ class WebHost : public M_Function::Host {
 public:
     // Hooks the page's keys and focus and reads the baked glyphs; a clear message when it cannot.
     void Start();
+    // Hands the page the game's rules its scripts follow too: the key codes its touch
+    // buttons press, the ship's step that touch steering counts in, and the sound's quiet time.
+    void TellPageRules(int shipStep);
 
     double NowMs() override;
     void WaitMs(int32_t ms) override;
@@ -72,7 +75,7 @@ private:
     };
     std::vector<PendingKey> pendingKeys_;
     input::KeyModel keys_;
-    WebSound sound_;
+    sound::WebSound sound_;
     bool closeRequested_ = false;
     double start_ = 0;
     int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)

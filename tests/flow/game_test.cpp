@@ -11,7 +11,7 @@
 
 #include "flow/flow.h"
 #include "gfx/text.h"
-#include "platform/text/baked_font.h"
+#include "platform/text/baked/baked_font.h"
 #include "platform/m_function.h"
 #include "rules/world_state.h"
 #include "tables/tables.h"

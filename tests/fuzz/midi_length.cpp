@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/synth/midi_length.h"
+#include "platform/sound/synth/midi_length.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly the input's size, so a read past its end is caught.
     const std::vector<uint8_t> bytes(data, data + size);
-    const auto ms = synth::MidiLengthMs(bytes.data(), bytes.size());
+    const auto ms = sound::MidiLengthMs(bytes.data(), bytes.size());
     if (ms) FUZZ_CHECK(*ms >= 0);
-    synth::MidiPresets(bytes.data(), bytes.size());
+    sound::MidiPresets(bytes.data(), bytes.size());
     return 0;
 }

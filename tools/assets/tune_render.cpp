@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/synth/midi_synth.h"
+#include "platform/sound/synth/midi_synth.h"
 
 namespace Tunes {
 namespace {
@@ -137,7 +137,7 @@ bool DecodeOgg(const std::vector<uint8_t>& ogg, std::vector<float>& stereo, int&
 bool SynthesiseTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
                     std::vector<float>& stereo) {
     // A synthesiser of its own: no reverb or setting of another tune carries over.
-    synth::MidiSynth synth;
+    sound::MidiSynth synth;
     if (!synth.Start(kRenderRate, {soundFont}) || !synth.WaitReady()) {
         std::fprintf(stderr, "zandorax-assets: cannot load the soundfont %s (Debian package timgm6mb-soundfont)\n",
                      soundFont.c_str());

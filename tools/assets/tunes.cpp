@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "tools/assets/assets.h"
-#include "platform/synth/midi_length.h"
-#include "platform/synth/midi_synth.h"
+#include "platform/sound/synth/midi_length.h"
+#include "platform/sound/synth/midi_synth.h"
+#include "platform/sound/tune_rules.h"
 #include "tools/assets/midi_writer.h"
 #include "tools/assets/tune_render.h"
 #include "tools/assets/tunes_io.h"
@@ -36,9 +37,9 @@ bool RenderTunes(const std::vector<std::string>& midiPaths) {
             const std::string& path = midiPaths[i];
             std::vector<uint8_t> smf, ogg;
             double ms = 0;
-            if (!synth::LoadMidiFile(path, smf, ms) ||
-                !Tunes::RenderTune(smf, ms, synth::kTunesSoundFont, ogg) ||
-                !Tunes::SaveFile(synth::RenderPathOf(path), ogg)) {
+            if (!sound::LoadMidiFile(path, smf, ms) ||
+                !Tunes::RenderTune(smf, ms, sound::kTunesSoundFont, ogg) ||
+                !Tunes::SaveFile(sound::RenderPathOf(path), ogg)) {
                 std::fprintf(stderr, "zandorax-assets: cannot render %s\n", path.c_str());
                 ok = false;
             }

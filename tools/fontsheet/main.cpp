@@ -9,9 +9,9 @@
 
 #include "flow/version.h"
 #include "gfx/surface.h"
-#include "platform/sdl/font_choice.h"
-#include "platform/sdl/sdl_font.h"
-#include "platform/sdl/sdl_picture.h"
+#include "platform/text/ttf/font_choice.h"
+#include "platform/text/ttf/sdl_font.h"
+#include "tools/common/picture_files.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ std::vector<Sample> Samples() {
     return s;
 }
 
-bool Render(const sdl::FaceChoice& face, const fs::path& out) {
-    sdl::SdlFont font;
+bool Render(const text::FaceChoice& face, const fs::path& out) {
+    text::SdlFont font;
     std::string error;
     if (!font.Open(face, error)) {
         std::fprintf(stderr, "zandorax-fontsheet: %s\n", error.c_str());
@@ -80,7 +80,7 @@ bool Render(const sdl::FaceChoice& face, const fs::path& out) {
         }
         y += m.lineHeight;
     }
-    if (!sdl::WritePng(sheet, kZoom, out.string(), error)) {
+    if (!Tools::WritePng(sheet, kZoom, out.string(), error)) {
         std::fprintf(stderr, "zandorax-fontsheet: cannot write %s: %s\n", out.string().c_str(), error.c_str());
         return false;
     }
@@ -90,13 +90,13 @@ bool Render(const sdl::FaceChoice& face, const fs::path& out) {
 }
 
 // "FAMILY:STYLE[:synth]" as fontconfig finds it.
-bool Lookup(const std::string& spec, sdl::FaceChoice& face) {
+bool Lookup(const std::string& spec, text::FaceChoice& face) {
     const size_t a = spec.find(':');
     const size_t b = a == std::string::npos ? a : spec.find(':', a + 1);
     const std::string family = spec.substr(0, a);
     const std::string style = a == std::string::npos ? "Regular" : spec.substr(a + 1, b - a - 1);
-    const sdl::FaceCandidate c{family.c_str(), style.c_str(), b != std::string::npos};
-    return sdl::FindFace(c, nullptr, face);
+    const text::FaceCandidate c{family.c_str(), style.c_str(), b != std::string::npos};
+    return text::FindFace(c, nullptr, face);
 }
 
 }  // namespace
@@ -109,16 +109,16 @@ int main(int argc, char** argv) {
     const fs::path dir = argv[1];
     std::error_code ec;
     fs::create_directories(dir, ec);
-    std::vector<sdl::FaceChoice> faces;
+    std::vector<text::FaceChoice> faces;
     for (int i = 2; i < argc; ++i) {
-        sdl::FaceChoice face;
+        text::FaceChoice face;
         if (!Lookup(argv[i], face)) {
             std::fprintf(stderr, "zandorax-fontsheet: no face %s on this machine\n", argv[i]);
             return 1;
         }
         faces.push_back(face);
     }
-    if (argc == 2) faces = sdl::InstalledFaces();
+    if (argc == 2) faces = text::InstalledFaces();
     bool ok = true;
     for (size_t i = 0; i < faces.size(); ++i) {
         std::string name = std::to_string(i + 1) + "-" + faces[i].family + (faces[i].synthBold ? "-emboldened" : "");

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "gfx/text.h"
-#include "platform/text/baked_font.h"
+#include "platform/text/baked/baked_font.h"
 #include "platform/dialog/input_dialog.h"
-#include "platform/sdl/sdl_font.h"
+#include "platform/text/ttf/sdl_font.h"
 
 namespace {
 
 using namespace M_Function;
 using namespace dialog;
-using namespace sdl;
 using namespace text;
 
 // The area-select panel prints on the web page too.

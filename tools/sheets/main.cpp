@@ -10,7 +10,7 @@
 
 #include "gfx/pictures/art.h"
 #include "gfx/surfaces.h"
-#include "platform/sdl/sdl_picture.h"
+#include "tools/common/picture_files.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr uint32_t kMissingBackdrop = Module1::RGB(48, 48, 48);
 
 bool SavePng(const Surface& s, const fs::path& path) {
     std::string error;
-    const bool ok = sdl::WritePng(s, 1, path.string(), error);
+    const bool ok = Tools::WritePng(s, 1, path.string(), error);
     if (!ok) std::fprintf(stderr, "zandorax-sheets: cannot write %s: %s\n", path.string().c_str(), error.c_str());
     return ok;
 }
@@ -37,7 +37,7 @@ Surface LoadBackdrop(const fs::path& path) {
     bg.Resize(Module1::kFieldWidth, Module1::kFieldHeight);
     M_Function::Image picture;
     std::string error;
-    if (!sdl::ReadPicture(path.string(), picture, error)) {
+    if (!Tools::ReadPicture(path.string(), picture, error)) {
         std::fprintf(stderr, "zandorax-sheets: no backdrop %s (%s), using a grey field\n", path.string().c_str(),
                      error.c_str());
         Module1::FillBox(bg, 0, 0, bg.width, bg.height, kMissingBackdrop);

@@ -14,8 +14,8 @@
 #include "gfx/surfaces.h"
 #include "platform/m_function.h"
 #include "platform/scripted/scripted_host.h"
-#include "platform/sdl/sdl_font.h"
-#include "platform/sdl/sdl_picture.h"
+#include "platform/text/ttf/sdl_font.h"
+#include "tools/common/picture_files.h"
 #include "rules/world_state.h"
 #include "testing/bot.h"
 
@@ -31,13 +31,13 @@ class ShotHost : public scripted::ScriptedHost {
 public:
     bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override {
         scripted::ScriptedHost::LoadPicture(path, out, error);  // keeps the log the flow expects
-        return sdl::ReadPicture(path, out, error);
+        return Tools::ReadPicture(path, out, error);
     }
 };
 
 bool Save(const fs::path& path) {
     std::string error;
-    const bool ok = sdl::WritePng(Module1::frmMain, kZoom, path.string(), error);
+    const bool ok = Tools::WritePng(Module1::frmMain, kZoom, path.string(), error);
     if (ok) std::printf("wrote %s\n", path.string().c_str());
     else std::fprintf(stderr, "zandorax-shots: cannot write %s: %s\n", path.string().c_str(), error.c_str());
     return ok;
@@ -45,7 +45,7 @@ bool Save(const fs::path& path) {
 
 // One game from Main: area is chosen on the title (with the area select when above 0);
 // shoot is asked before every wait and saves what it wants, returning true when done.
-bool PlayUntil(sdl::SdlFont& font, const std::string& programDir, int area, bool oneHit,
+bool PlayUntil(text::SdlFont& font, const std::string& programDir, int area, bool oneHit,
                const std::function<bool(scripted::ScriptedHost&)>& shoot) {
     ShotHost host;
     host.SetProgramDir(programDir);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     char* base = SDL_GetBasePath();
     const std::string programDir = base ? base : ".";
     SDL_free(base);
-    sdl::SdlFont font;
+    text::SdlFont font;
     std::string error;
     if (!font.Init(error)) {
         std::fprintf(stderr, "zandorax-shots: %s\n", error.c_str());

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/synth/midi_length.h"
-#include "platform/synth/midi_synth.h"
+#include "platform/sound/synth/midi_length.h"
+#include "platform/sound/synth/midi_synth.h"
 #include "tools/assets/tune_render.h"
 #include "tools/assets/tunes_notation.cpp"  // the builder's parser: the intended lengths
 
@@ -76,9 +76,9 @@ Shape ShapeOf(const std::vector<float>& stereo) {
 // The piece through the game's synthesiser with the tunes' own soundfont, whatever other
 // soundfonts the machine has, for its length and three seconds more.
 std::vector<float> Synthesise(const std::vector<uint8_t>& smf, double seconds) {
-    synth::MidiSynth synth;
+    sound::MidiSynth synth;
     std::vector<float> out;
-    if (!synth.Start(kRate, {synth::kTunesSoundFont}) || !synth.WaitReady() || !synth.Prepare(smf) ||
+    if (!synth.Start(kRate, {sound::kTunesSoundFont}) || !synth.WaitReady() || !synth.Prepare(smf) ||
         !synth.Play(smf)) {
         ADD_FAILURE() << "the synthesiser cannot play the tune";
         return out;
@@ -115,7 +115,7 @@ TEST_P(TunesTest, PlaysItsWholeLengthWithoutGapsOrClipping) {
 
     std::vector<uint8_t> smf;
     double ms = 0;
-    ASSERT_TRUE(synth::LoadMidiFile(path, smf, ms));
+    ASSERT_TRUE(sound::LoadMidiFile(path, smf, ms));
     EXPECT_NEAR(ms / 1000, intended, 0.01) << "the file's tempo map differs from its source";
 
     const Shape live = ShapeOf(Synthesise(smf, intended));
@@ -129,7 +129,7 @@ TEST_P(TunesTest, RenderIsThePieceAtItsLengthUnderTheCeiling) {
     const std::string name = GetParam().name;
     std::vector<uint8_t> smf;
     double ms = 0;
-    ASSERT_TRUE(synth::LoadMidiFile(kData + name + ".mid", smf, ms));
+    ASSERT_TRUE(sound::LoadMidiFile(kData + name + ".mid", smf, ms));
     std::ifstream in(kData + name + ".ogg", std::ios::binary);
     const std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> rendered;

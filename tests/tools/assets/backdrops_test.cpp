@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sdl/sdl_picture.h"
+#include "tools/common/picture_files.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(BackdropsTest, FillThePlayfieldAndStayDarkAndCalm) {
         const std::string path = std::string(ZX_BUILD_DIR) + "/data/" + name;
         M_Function::Image picture;
         std::string error;
-        ASSERT_TRUE(sdl::ReadPicture(path, picture, error)) << path << ": " << error;
+        ASSERT_TRUE(Tools::ReadPicture(path, picture, error)) << path << ": " << error;
         EXPECT_EQ(picture.width, 256) << name;
         EXPECT_EQ(picture.height, 384) << name;
         double sum = 0;

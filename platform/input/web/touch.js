@@ -1,0 +1,115 @@
+// Touch play: a finger on the picture holds Space (so a tap is Space wherever the game waits
+// for it) and its movement steers the ship by as much as the finger moved, never under the
+// finger; the buttons beside or below the picture hold their keys while pressed. Every key
+// goes to the game as the touch source, so a keyboard or a pad letting go never releases it.
+'use strict';
+
+class ZxTouch {
+  // key(name, down): hands a key change to the game, by the key's name in the game's rules
+  // (SHIFT, SPACE, LEFT, UP, RIGHT, DOWN), which the page turns into the game's key code.
+  constructor(key) {
+    this.key = key;
+    this.fingers = new Map();  // pointerId -> {x, y} in CSS pixels, fingers on the picture
+    this.mover = null;         // the finger that steers
+    this.pending = { x: 0, y: 0 };  // picture pixels the ship has yet to go
+    this.held = new Map();     // key name -> held by the picture's fingers
+    this.scale = 1;            // picture pixels per CSS pixel
+    this.step = 0;             // the ship's step per frame in picture pixels: the game's rule, told by it
+  }
+
+  // How far the finger must have gone before the ship takes a step.
+  static get DEAD() { return 8; }
+  // A long drag is not stored up beyond this: the ship follows the finger, not its history.
+  static get MAX_PENDING() { return 64; }
+
+  attach(screen, buttons) {
+    const finger = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
+    screen.addEventListener('pointerdown', (e) => {
+      if (!finger(e)) return;
+      e.preventDefault();
+      screen.setPointerCapture(e.pointerId);
+      this.fingers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+      if (this.mover === null) this.mover = e.pointerId;
+      this.hold('SPACE', true);
+    });
+    screen.addEventListener('pointermove', (e) => {
+      const f = this.fingers.get(e.pointerId);
+      if (!f) return;
+      e.preventDefault();
+      if (e.pointerId === this.mover) {
+        const clamp = (v) => Math.max(-ZxTouch.MAX_PENDING, Math.min(ZxTouch.MAX_PENDING, v));
+        this.pending.x = clamp(this.pending.x + (e.clientX - f.x) * this.scale);
+        this.pending.y = clamp(this.pending.y + (e.clientY - f.y) * this.scale);
+        this.steer();
+      }
+      f.x = e.clientX;
+      f.y = e.clientY;
+    });
+    const lift = (e) => {
+      if (!this.fingers.delete(e.pointerId)) return;
+      if (e.pointerId === this.mover) {
+        // Another finger still down takes over the steering from where it is.
+        this.mover = this.fingers.size ? this.fingers.keys().next().value : null;
+        this.pending = { x: 0, y: 0 };
+        this.steer();
+      }
+      if (!this.fingers.size) this.hold('SPACE', false);
+    };
+    screen.addEventListener('pointerup', lift);
+    screen.addEventListener('pointercancel', lift);
+
+    for (const button of buttons) {
+      const keys = (button.dataset.keys || '').split(' ').filter(Boolean);
+      const pressed = new Set();
+      button.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        button.setPointerCapture(e.pointerId);
+        if (!pressed.size) for (const name of keys) this.key(name, true);
+        pressed.add(e.pointerId);
+        if (this.onButton) this.onButton(button);
+      });
+      const up = (e) => {
+        if (!pressed.delete(e.pointerId) || pressed.size) return;
+        for (const name of keys.slice().reverse()) this.key(name, false);
+      };
+      button.addEventListener('pointerup', up);
+      button.addEventListener('pointercancel', up);
+      // A button never takes the keyboard from the page.
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+    }
+  }
+
+  hold(name, down) {
+    if (!!this.held.get(name) === down) return;
+    this.held.set(name, down);
+    this.key(name, down);
+  }
+
+  // Holds the arrow towards where the ship has yet to go.
+  steer() {
+    const dead = ZxTouch.DEAD, p = this.pending;
+    this.hold('LEFT', p.x <= -dead);
+    this.hold('RIGHT', p.x >= dead);
+    this.hold('UP', p.y <= -dead);
+    this.hold('DOWN', p.y >= dead);
+  }
+
+  // After each of the game's frames: a held arrow has moved the ship a step.
+  frame() {
+    if (this.mover === null) return;
+    const step = this.step, p = this.pending;
+    if (this.held.get('LEFT')) p.x = Math.min(0, p.x + step);
+    if (this.held.get('RIGHT')) p.x = Math.max(0, p.x - step);
+    if (this.held.get('UP')) p.y = Math.min(0, p.y + step);
+    if (this.held.get('DOWN')) p.y = Math.max(0, p.y - step);
+    this.steer();
+  }
+
+  // The page lost the focus: the game has let go of every key, and so do we.
+  reset() {
+    this.fingers.clear();
+    this.mover = null;
+    this.pending = { x: 0, y: 0 };
+    this.held.clear();
+  }
+}

@@ -1,0 +1,88 @@
+// What the web host asks of the page: the picture, the caption, the sleep, the clipboard,
+// the game's rules the page keeps too, and the end of a run. (Sound and gamepads: their own
+// libraries beside their backends.) The page object (web/page.js) is handed to the module as Module.page and
+// outlives it, so the sound stays unlocked across a new start.
+mergeInto(LibraryManager.library, {
+  zx_present: function (rgba, width, height) {
+    Module['page'].present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  },
+  zx_set_caption: function (caption) {
+    document.title = UTF8ToString(caption);
+  },
+  // The game's rules that the page's own scripts follow, so that they are written once.
+  zx_page_rules: function (json) {
+    Module['page'].rules(JSON.parse(UTF8ToString(json)));
+  },
+  // A sleep that a page handler may cut short (zx_wake), so a wait for a key or for the
+  // area select's next change ends as soon as there is one, without polling.
+  $zxSleeper: { wake: null },
+  zx_sleep__deps: ['$zxSleeper'],
+  zx_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var timer = 0;
+      var done = function () {
+        if (zxSleeper.wake !== done) return;
+        zxSleeper.wake = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      zxSleeper.wake = done;
+      timer = setTimeout(done, ms);
+    });
+  },
+  zx_wake__deps: ['$zxSleeper'],
+  zx_wake: function () {
+    // Called from a handler inside the module: the sleeper resumes once the handler returns.
+    var wake = zxSleeper.wake;
+    if (wake) Promise.resolve().then(wake);
+  },
+  // The clipboard through the page's copy, cut and paste events: Ctrl+C, Ctrl+X and Ctrl+V
+  // (or the browser's menu) reach the open area select without asking for a permission.
+  $zxClipboard: { listeners: [] },
+  zx_page_hooks__deps: ['$zxClipboard', '$JSEvents', 'malloc', 'free'],
+  zx_page_hooks: function () {
+    var paste = function (e) {
+      var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+      var size = lengthBytesUTF8(text) + 1;
+      var at = _malloc(size);
+      if (!at) return;
+      stringToUTF8(text, at, size);
+      if (_zx_dialog_paste(at)) e.preventDefault();
+      _free(at);
+    };
+    var copy = function (cut) {
+      return function (e) {
+        var at = _zx_dialog_copy(cut);
+        if (!at || !e.clipboardData) return;
+        e.clipboardData.setData('text/plain', UTF8ToString(at));
+        e.preventDefault();
+      };
+    };
+    zxClipboard.listeners = [['paste', paste], ['copy', copy(0)], ['cut', copy(1)]];
+    zxClipboard.listeners.forEach(function (l) { window.addEventListener(l[0], l[1]); });
+    // The page starts another game (a recording, a replay) while this one runs: this one
+    // lets go of the page and never wakes again.
+    Module['quit'] = function () {
+      zxClipboard.listeners.forEach(function (l) { window.removeEventListener(l[0], l[1]); });
+      zxClipboard.listeners = [];
+      JSEvents.removeAllEventListeners();
+      ABORT = true;
+    };
+  },
+  zx_sound_toggle: function () { Module['page'].toggleSound(); },
+  // The area select opened, changed or closed: the page's field for a phone's keyboard follows.
+  zx_dialog_shown: function (open, text) {
+    Module['page'].answerField(open != 0, UTF8ToString(text));
+  },
+  // Never wakes: the run is over, and the page may start a fresh one.
+  zx_stopped__deps: ['$zxClipboard'],
+  zx_stopped: function (status, message) {
+    var text = UTF8ToString(message);
+    Module['quit'] = null;
+    zxClipboard.listeners.forEach(function (l) { window.removeEventListener(l[0], l[1]); });
+    zxClipboard.listeners = [];
+    return Asyncify.handleSleep(function () {
+      Module['page'].stopped(status, text);
+    });
+  },
+});
