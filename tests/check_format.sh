@@ -24,7 +24,7 @@ if [ -n "${ZX_FORMAT_BASE:-}" ]; then
     { echo "ZX_FORMAT_BASE=$ZX_FORMAT_BASE names no commit" >&2; exit 2; }
   said="ZX_FORMAT_BASE ($ZX_FORMAT_BASE)"
 elif git rev-parse --verify -q '@{upstream}' >/dev/null 2>&1 && base=$(git merge-base HEAD '@{upstream}'); then
-  said="where HEAD left $(git rev-parse --abbrev-ref '@{upstream}')"
+  said="the merge-base with $(git rev-parse --abbrev-ref '@{upstream}') ($(git rev-parse --short "$base"))"
 elif base=$(git rev-parse --verify -q HEAD); then
   said="HEAD"
 else
