@@ -35,7 +35,7 @@ for entry in "$@"; do
   labels+=("${entry%%=*}")
   spec=${entry#*=}
   dir=${spec%@*}
-  renderers+=("$([ "$spec" != "$dir" ] && echo "${spec##*@}" || true)")
+  if [ "$spec" != "$dir" ]; then renderers+=("${spec##*@}"); else renderers+=(""); fi
   games+=("$(cd "$dir" && pwd)/zandorax")
 done
 floor=$(dirname "${games[0]}")/bench/zandorax-floor
@@ -116,12 +116,12 @@ summary() {  # label mode
     awk '{v[NR]=$1} END {if (NR) print v[1], v[int((NR+1)/2)], v[NR]}'
 }
 row() {  # label mode
-  local s base
+  local s base lo med hi
   s=$(summary "$1" "$2")
   [ -n "$s" ] || return 0
   base=$(summary "$first" "$2" | awk '{print $2}')
-  set -- "$1 $2" $s
-  awk -v name="$1" -v lo="$2" -v med="$3" -v hi="$4" -v fl="$floor_median" -v b="$base" \
+  read -r lo med hi <<<"$s"
+  awk -v name="$1 $2" -v lo="$lo" -v med="$med" -v hi="$hi" -v fl="$floor_median" -v b="$base" \
     'BEGIN {printf "  %-22s %7.2f %7.2f %7.2f  %8.2f  %9.2f\n", name, lo, med, hi, (fl > 0 ? med / fl : 0), (b > 0 ? med / b : 0)}'
 }
 row floor 1x

@@ -64,6 +64,7 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $rounds ro
 printf '%-34s %-30s %26s\n' "slot~file" program "peak MB (min med max)"
 for file in "$dir"/files/*; do
   name=$(basename "$file")
+  # shellcheck disable=SC2254 # ONLY is a pattern to match the names against
   case $name in ${ONLY:-*}) ;; *) continue ;; esac
   slot=${name%%~*}
   seconds=${SECONDS_EACH:-$([ "$slot" = wave02.wav ] && echo 10 || echo 22)}
@@ -85,6 +86,7 @@ for file in "$dir"/files/*; do
       peak=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status" 2>/dev/null || echo gone)
       # A game showing a message box ignores SIGTERM (SDL takes it as a close), and SDL
       # shows the box from a child process.
+      # shellcheck disable=SC2046 # a word per child's PID
       kill -9 $(cat /proc/"$pid"/task/*/children 2>/dev/null) "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
       peaks+=("${peak:-gone}")

@@ -2,7 +2,6 @@
 """Writes the worst files we can make for the game's readers, under each limit and over it,
 for bench/hostile_files.sh to time. usage: hostile_files.py OUTDIR"""
 import os
-import struct
 import sys
 
 GAME = "1.02"

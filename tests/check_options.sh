@@ -42,5 +42,5 @@ for option in $all; do
     grep -qxF -- "$option" <<<"${list[$p]}" || { echo "${label[$p]} lacks $option"; status=1; }
   done
 done
-[ $status -eq 0 ] && echo "every place names the same options:" $all
+[ $status -eq 0 ] && echo "every place names the same options: ${all//$'\n'/ }"
 exit $status

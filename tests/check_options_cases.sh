@@ -66,6 +66,7 @@ if ! out=$(run); then
 fi
 
 # file :: sed expression :: what the message must name
+# shellcheck disable=SC2016 # sed's $ and Markdown's backquotes, not the shell's
 cases=(
   'help.txt :: $a\  --record FILE   record :: the manual page'"'"'s OPTIONS lacks --record'
   'help.txt :: /--mute/d :: program --help lacks --mute'

@@ -27,7 +27,7 @@ mkdir -p "$cache/src" "$cache/work"
 (cd "$cache/src" && apt-get source -qq "libsdl2=$SDL_VERSION" "libsdl2-mixer=$MIXER_VERSION" >/dev/null)
 sdl_src=$(find "$cache/src" -maxdepth 1 -type d -name 'libsdl2-2*' | head -n1)
 mixer_src=$(find "$cache/src" -maxdepth 1 -type d -name 'libsdl2-mixer-*' | head -n1)
-[ -d "$sdl_src" ] && [ -d "$mixer_src" ] || { echo "windows/deps.sh: the sources did not unpack" >&2; exit 1; }
+[[ -d $sdl_src && -d $mixer_src ]] || { echo "windows/deps.sh: the sources did not unpack" >&2; exit 1; }
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
