@@ -5,14 +5,19 @@
 'use strict';
 
 class ZxTouch {
-  // key(vk, down): hands a key change to the game.
+  /** @param {(vk: number, down: boolean) => void} key hands a key change to the game */
   constructor(key) {
     this.key = key;
-    this.fingers = new Map();  // pointerId -> {x, y} in CSS pixels, fingers on the picture
-    this.mover = null;         // the finger that steers
+    /** @type {Map<number, {x: number, y: number}>} pointerId -> where, in CSS pixels: the fingers on the picture */
+    this.fingers = new Map();
+    /** @type {number | null} the finger that steers */
+    this.mover = null;
     this.pending = { x: 0, y: 0 };  // picture pixels the ship has yet to go
-    this.held = new Map();     // vk -> held by the picture's fingers
+    /** @type {Map<number, boolean>} vk -> held by the picture's fingers */
+    this.held = new Map();
     this.scale = 1;            // picture pixels per CSS pixel
+    /** @type {((button: HTMLElement) => void) | null} told of each press of a button */
+    this.onButton = null;
   }
 
   static get VK() { return { SHIFT: 16, SPACE: 32, LEFT: 37, UP: 38, RIGHT: 39, DOWN: 40 }; }
@@ -22,7 +27,12 @@ class ZxTouch {
   // A long drag is not stored up beyond this: the ship follows the finger, not its history.
   static get MAX_PENDING() { return 64; }
 
+  /**
+   * @param {HTMLElement} screen
+   * @param {HTMLElement[]} buttons
+   */
   attach(screen, buttons) {
+    /** @param {PointerEvent} e */
     const finger = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
     screen.addEventListener('pointerdown', (e) => {
       if (!finger(e)) return;
@@ -37,6 +47,7 @@ class ZxTouch {
       if (!f) return;
       e.preventDefault();
       if (e.pointerId === this.mover) {
+        /** @param {number} v */
         const clamp = (v) => Math.max(-ZxTouch.MAX_PENDING, Math.min(ZxTouch.MAX_PENDING, v));
         this.pending.x = clamp(this.pending.x + (e.clientX - f.x) * this.scale);
         this.pending.y = clamp(this.pending.y + (e.clientY - f.y) * this.scale);
@@ -45,11 +56,13 @@ class ZxTouch {
       f.x = e.clientX;
       f.y = e.clientY;
     });
+    /** @param {PointerEvent} e */
     const lift = (e) => {
       if (!this.fingers.delete(e.pointerId)) return;
       if (e.pointerId === this.mover) {
         // Another finger still down takes over the steering from where it is.
-        this.mover = this.fingers.size ? this.fingers.keys().next().value : null;
+        const next = this.fingers.keys().next();
+        this.mover = next.done ? null : next.value;
         this.pending = { x: 0, y: 0 };
         this.steer();
       }
@@ -68,6 +81,7 @@ class ZxTouch {
         pressed.add(e.pointerId);
         if (this.onButton) this.onButton(button);
       });
+      /** @param {PointerEvent} e */
       const up = (e) => {
         if (!pressed.delete(e.pointerId) || pressed.size) return;
         for (const vk of keys.slice().reverse()) this.key(vk, false);
@@ -79,6 +93,10 @@ class ZxTouch {
     }
   }
 
+  /**
+   * @param {number} vk
+   * @param {boolean} down
+   */
   hold(vk, down) {
     if (!!this.held.get(vk) === down) return;
     this.held.set(vk, down);
