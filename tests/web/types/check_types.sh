@@ -18,7 +18,7 @@ done
 
 # The service worker's template, filled by the build's own script with a made-up version and
 # lists (a page and a tune), so the check follows whatever the build substitutes.
-templates=$(find web platform -name sw.js.in 2>/dev/null | sort)
+templates=$( (find web platform -name sw.js.in 2>/dev/null || true) | sort)
 [ -n "$templates" ] || { echo "no sw.js.in under web/ or platform/" >&2; exit 1; }
 for template in $templates; do
     script=$(dirname "$template")/service_worker.cmake
