@@ -3,33 +3,64 @@
 // click or touch, replays recorded and watched, and a new start after the game has ended.
 'use strict';
 
+/**
+ * One of the page's elements, of the kind index.html gives it: a page without it stops here.
+ * @template {HTMLElement} T
+ * @param {string} id
+ * @param {{ new (): T, prototype: T }} kind
+ * @returns {T}
+ */
+function zxElement(id, kind) {
+  const element = document.getElementById(id);
+  if (!(element instanceof kind)) throw new Error(`the page has no such #${id}`);
+  return element;
+}
+
+/**
+ * The 2D context of one of the page's canvases.
+ * @param {string} id
+ * @param {CanvasRenderingContext2DSettings} settings
+ */
+function zxContext(id, settings) {
+  const context = zxElement(id, HTMLCanvasElement).getContext('2d', settings);
+  if (!context) throw new Error(`#${id} cannot draw`);
+  return context;
+}
+
 const ZxPage = {
-  canvas: null,   // the game's own picture, at its size, when the screen holds it enlarged
-  screen: null,   // what is seen: the picture scaled to fill
-  context: null,
-  screenContext: null,
+  // The game's own picture, at its size, when the screen holds it enlarged.
+  canvas: zxElement('canvas', HTMLCanvasElement),
+  screen: zxElement('screen', HTMLCanvasElement),  // what is seen: the picture scaled to fill
+  context: zxContext('canvas', { alpha: false }),
+  // Desynchronized: the browser shows each new picture without a pass through the page's
+  // compositor, which otherwise cost as much again as drawing it.
+  screenContext: zxContext('screen', { alpha: false, desynchronized: true }),
+  /** @type {ZxModule | null} */
   module: null,
-  program: null,  // the compiled game (a promise), kept for a new start
+  /** @type {ZxModule | null} the module the picture was last laid out for */
+  laidOutFor: null,
+  /** @type {Promise<WebAssembly.Module> | null} the compiled game, kept for a new start */
+  program: null,
   audio: new ZxAudio(),
-  touch: null,
+  touch: new ZxTouch((name, down) => {
+    const m = ZxPage.module, vk = ZxPage.keys[name];
+    if (vk && m && m._zx_touch_key) m._zx_touch_key(vk, down ? 1 : 0);
+  }),
   frames: 0,
   padsConnected: 0,
   firstFrameAt: 0,
-  errors: [],
-  output: [],     // what the game printed in this run (a replay's verdict)
-  mode: 'play',   // 'play', 'record' or 'replay'
+  /** @type {string[]} what the game printed in this run (a replay's verdict) */
+  output: [],
+  /** @type {'play' | 'record' | 'replay'} */
+  mode: 'play',
+  /** @type {string | null} */
   replayUrl: null,
-  fill: null,     // the fill rule's answer for the current layout
-  keys: {},       // the game's key codes by name, as the game tells them
+  /** @type {Record<string, number>} the game's key codes by name, as the game tells them */
+  keys: {},
+  workerAsked: false,
   REPLAY_FILE: 'zandorax.zxr',
 
   start() {
-    this.canvas = document.getElementById('canvas');
-    this.screen = document.getElementById('screen');
-    this.context = this.canvas.getContext('2d', { alpha: false });
-    // Desynchronized: the browser shows each new picture without a pass through the page's
-    // compositor, which otherwise cost as much again as drawing it.
-    this.screenContext = this.screen.getContext('2d', { alpha: false, desynchronized: true });
     const unlock = () => this.audio.unlock();
     for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend']) {
       window.addEventListener(type, unlock, { capture: true, passive: true });
@@ -39,8 +70,9 @@ const ZxPage = {
     window.addEventListener('gamepadconnected', () => { this.padsConnected++; });
     window.addEventListener('gamepaddisconnected', () => { this.padsConnected = Math.max(0, this.padsConnected - 1); });
     window.addEventListener('blur', () => this.touch.reset());
-    document.getElementById('again').addEventListener('click', (e) => {
-      e.currentTarget.blur();
+    const again = zxElement('again', HTMLButtonElement);
+    again.addEventListener('click', () => {
+      again.blur();
       this.run('play');
     });
     this.startTouch();
@@ -52,11 +84,8 @@ const ZxPage = {
 
   // Touch controls show on a touch screen, or from the first touch on.
   startTouch() {
-    this.touch = new ZxTouch((name, down) => {
-      const vk = this.keys[name];
-      if (vk && this.module && this.module._zx_touch_key) this.module._zx_touch_key(vk, down ? 1 : 0);
-    });
-    const buttons = [...document.querySelectorAll('#controls button[data-keys]')];
+    const buttons = [...document.querySelectorAll('#controls button[data-keys]')]
+      .filter((b) => b instanceof HTMLButtonElement);
     // The area select opens the phone's number keyboard: a field can take the keyboard
     // only in the handler of a touch or a click.
     this.touch.onButton = (button) => { if (button.id === 'area') this.answerField(true); };
@@ -65,7 +94,7 @@ const ZxPage = {
     if (coarse || navigator.maxTouchPoints > 0) this.showTouch();
     window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') this.showTouch(); }, { capture: true });
 
-    const answer = document.getElementById('answer');
+    const answer = zxElement('answer', HTMLInputElement);
     answer.addEventListener('input', () => {
       if (!this.module || !this.module._zx_dialog_replace) return;
       const text = answer.value;
@@ -90,9 +119,13 @@ const ZxPage = {
     this.layout();
   },
 
-  // The game's area select opened or closed (from the web host), or the area button pressed.
+  /**
+   * The game's area select opened or closed (from the web host), or the area button pressed.
+   * @param {boolean} open
+   * @param {string} [text]
+   */
   answerField(open, text) {
-    const answer = document.getElementById('answer');
+    const answer = zxElement('answer', HTMLInputElement);
     if (text !== undefined) answer.value = text;
     if (!open) {
       answer.blur();
@@ -102,7 +135,7 @@ const ZxPage = {
   },
 
   startSound() {
-    const button = document.getElementById('sound');
+    const button = zxElement('sound', HTMLButtonElement);
     button.addEventListener('click', () => this.toggleSound());
     button.addEventListener('mousedown', (e) => e.preventDefault());
     let muted = false;
@@ -114,16 +147,20 @@ const ZxPage = {
 
   toggleSound() { this.setMuted(!this.audio.muted); },
 
-  // The game's own rules that the page's scripts follow: told by each run as it starts.
+  /**
+   * The game's own rules that the page's scripts follow: told by each run as it starts.
+   * @param {{keys: Record<string, number>, shipStep: number, quietMs: number}} rules
+   */
   rules(rules) {
     this.keys = rules.keys;
     this.touch.step = rules.shipStep;
     this.audio.setQuietMs(rules.quietMs);
   },
 
+  /** @param {boolean} muted */
   setMuted(muted) {
     this.audio.setMuted(muted);
-    const button = document.getElementById('sound');
+    const button = zxElement('sound', HTMLButtonElement);
     button.textContent = muted ? 'Sound off' : 'Sound on';
     button.setAttribute('aria-pressed', muted ? 'true' : 'false');
     try {
@@ -132,23 +169,27 @@ const ZxPage = {
   },
 
   startReplays() {
-    const record = document.getElementById('record');
+    const record = zxElement('record', HTMLButtonElement);
     record.addEventListener('mousedown', (e) => e.preventDefault());
     record.addEventListener('click', () => {
       // While recording the button stops it, as closing the desktop's window would.
       if (this.mode === 'record' && this.module && this.module._zx_close) this.module._zx_close();
       else this.run('record');
     });
-    const picker = document.getElementById('replay-file');
-    const open = document.getElementById('open');
+    const picker = zxElement('replay-file', HTMLInputElement);
+    const open = zxElement('open', HTMLButtonElement);
     open.addEventListener('mousedown', (e) => e.preventDefault());
     open.addEventListener('click', () => picker.click());
     picker.addEventListener('change', () => {
-      if (picker.files.length) this.openReplay(picker.files[0]);
+      if (picker.files && picker.files.length) this.openReplay(picker.files[0]);
       picker.value = '';
     });
-    const drop = document.getElementById('drop');
-    const carriesFiles = (e) => e.dataTransfer && [...e.dataTransfer.types].includes('Files');
+    const drop = zxElement('drop', HTMLElement);
+    /**
+     * @param {DragEvent} e
+     * @returns {e is DragEvent & { dataTransfer: DataTransfer }}
+     */
+    const carriesFiles = (e) => !!e.dataTransfer && [...e.dataTransfer.types].includes('Files');
     window.addEventListener('dragover', (e) => {
       if (!carriesFiles(e)) return;
       e.preventDefault();
@@ -164,13 +205,16 @@ const ZxPage = {
     });
   },
 
-  // A replay file from the picker or a drop: the game checks it; a bad file is told plainly.
+  /**
+   * A replay file from the picker or a drop: the game checks it; a bad file is told plainly.
+   * @param {File} file
+   */
   async openReplay(file) {
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (e) {
-      this.stopped(2, `Cannot read ${file.name}.`);
+      this.stopped(`Cannot read ${file.name}.`);
       return;
     }
     // Kept in the game's memory under the file's own name, which its messages give.
@@ -178,7 +222,12 @@ const ZxPage = {
     this.run('replay', bytes, name);
   },
 
-  // A fresh instance of the game: played, recorded, or watching a replay's bytes.
+  /**
+   * A fresh instance of the game: played, recorded, or watching a replay's bytes.
+   * @param {'play' | 'record' | 'replay'} mode
+   * @param {Uint8Array} [replay]
+   * @param {string} [replayName]
+   */
   run(mode, replay, replayName) {
     if (this.module && this.module.quit) {
       this.module.quit();
@@ -186,20 +235,20 @@ const ZxPage = {
       this.audio.effectStop();
     }
     this.mode = mode;
-    this.ended = false;
     this.output = [];
-    document.getElementById('ended').hidden = true;
-    document.getElementById('record').textContent = mode === 'record' ? 'Stop' : 'Record';
+    zxElement('ended', HTMLElement).hidden = true;
+    zxElement('record', HTMLButtonElement).textContent = mode === 'record' ? 'Stop' : 'Record';
     const file = replayName || this.REPLAY_FILE;
     const args = mode === 'record' ? ['--record', file] : mode === 'replay' ? ['--replay', file] : [];
+    /** @type {ZxModuleSettings} */
     const module = {
       page: this,
       canvas: this.canvas,
       arguments: args,
       print: (text) => { this.output.push(text); console.log(text); },
       printErr: (text) => { this.output.push(text); console.warn(text); },
-      onAbort: (what) => this.stopped(1, 'The game stopped: ' + what),
-      preRun: [() => { if (replay) module.FS.writeFile(file, replay); }],
+      onAbort: (what) => this.stopped('The game stopped: ' + what),
+      preRun: [(m) => { if (replay) m.FS.writeFile(file, replay); }],
       // The program is compiled once: a new start (again, a recording, a replay) only
       // instantiates it, rather than compiling it all again while the game plays.
       instantiateWasm: (imports, receive) => {
@@ -207,13 +256,13 @@ const ZxPage = {
         this.program.then((program) => WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program)))
           .catch((e) => {
             this.program = null;
-            this.stopped(1, 'The game could not start: ' + e.message);
+            this.stopped('The game could not start: ' + e.message);
           });
         return {};
       },
     };
-    this.module = module;
     createZandorax(module);
+    this.module = module;
   },
 
   compileProgram() {
@@ -229,7 +278,7 @@ const ZxPage = {
   // The picture's place: the area left by the controls, filled by the game's fill rule (the
   // same rule as the desktop's window), in device pixels so the pixels stay even.
   layout() {
-    const controls = document.getElementById('controls');
+    const controls = zxElement('controls', HTMLElement);
     const upright = window.innerHeight >= window.innerWidth;
     const barH = 68, colW = 88;
     let areaW = window.innerWidth, areaH = window.innerHeight, left = 0, top = 0;
@@ -241,7 +290,6 @@ const ZxPage = {
     const picW = this.canvas.width, picH = this.canvas.height;
     const ratio = window.devicePixelRatio || 1;
     const fill = this.fillArea(Math.floor(areaW * ratio), Math.floor(areaH * ratio), picW, picH);
-    this.fill = fill;
     // For the smooth fill the screen holds the picture enlarged by the whole factor, and the
     // browser scales that smoothly down. A whole factor alone is left to the browser's own
     // nearest-pixel scaling: the page then hands it a picture a factor squared smaller.
@@ -264,10 +312,17 @@ const ZxPage = {
     this.touch.scale = picW / cssW;
   },
 
-  // The game's fill rule, from the game itself; before it has loaded, the whole factor that fits.
+  /**
+   * The game's fill rule, from the game itself once its program is instantiated (its memory is
+   * there); before, the whole factor that fits.
+   * @param {number} areaW
+   * @param {number} areaH
+   * @param {number} picW
+   * @param {number} picH
+   */
   fillArea(areaW, areaH, picW, picH) {
     const m = this.module;
-    if (m && m._zx_fill) {
+    if (m && m.HEAP32) {
       const at = m._zx_fill(areaW, areaH, picW, picH) >> 2;
       const r = m.HEAP32.subarray(at, at + 4);
       return { factor: r[0], width: r[1], height: r[2], smooth: r[3] !== 0 };
@@ -283,6 +338,11 @@ const ZxPage = {
     return this.screen.width === c.width && this.screen.height === c.height ? this.screen : c;
   },
 
+  /**
+   * @param {Uint8ClampedArray<ArrayBuffer>} rgba
+   * @param {number} width
+   * @param {number} height
+   */
   present(rgba, width, height) {
     const resized = this.canvas.width !== width || this.canvas.height !== height;
     if (resized) {
@@ -320,13 +380,13 @@ const ZxPage = {
     }, (e) => console.warn('offline play unavailable: ' + e.message));
   },
 
-  stopped(status, message) {
-    this.ended = true;
+  /** @param {string} message empty when the game simply ended */
+  stopped(message) {
     this.audio.musicClose();
     this.audio.effectStop();
     this.answerField(false);
     this.touch.reset();
-    const save = document.getElementById('save');
+    const save = zxElement('save', HTMLAnchorElement);
     save.hidden = true;
     if (this.replayUrl) URL.revokeObjectURL(this.replayUrl);
     this.replayUrl = null;
@@ -334,7 +394,6 @@ const ZxPage = {
     if (this.mode === 'record' && this.module && this.module.FS) {
       try {
         const bytes = this.module.FS.readFile(this.REPLAY_FILE);
-        this.replayBytes = bytes;
         this.replayUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         save.href = this.replayUrl;
         save.hidden = false;
@@ -345,8 +404,8 @@ const ZxPage = {
     } else if (this.mode === 'replay') {
       text = this.output.length ? this.output.join('\n') : text;
     }
-    document.getElementById('record').textContent = 'Record';
-    document.getElementById('ended-text').textContent = text;
-    document.getElementById('ended').hidden = false;
+    zxElement('record', HTMLButtonElement).textContent = 'Record';
+    zxElement('ended-text', HTMLElement).textContent = text;
+    zxElement('ended', HTMLElement).hidden = false;
   },
 };

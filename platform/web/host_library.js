@@ -41,6 +41,7 @@ mergeInto(LibraryManager.library, {
   $zxClipboard: { listeners: [] },
   zx_page_hooks__deps: ['$zxClipboard', '$JSEvents', 'malloc', 'free'],
   zx_page_hooks: function () {
+    /** @param {ClipboardEvent} e */
     var paste = function (e) {
       var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
       var size = lengthBytesUTF8(text) + 1;
@@ -50,8 +51,9 @@ mergeInto(LibraryManager.library, {
       if (_zx_dialog_paste(at)) e.preventDefault();
       _free(at);
     };
+    /** @param {number} cut */
     var copy = function (cut) {
-      return function (e) {
+      return /** @param {ClipboardEvent} e */ function (e) {
         var at = _zx_dialog_copy(cut);
         if (!at || !e.clipboardData) return;
         e.clipboardData.setData('text/plain', UTF8ToString(at));
@@ -74,15 +76,16 @@ mergeInto(LibraryManager.library, {
   zx_dialog_shown: function (open, text) {
     Module['page'].answerField(open != 0, UTF8ToString(text));
   },
-  // Never wakes: the run is over, and the page may start a fresh one.
+  // Never wakes: the run is over, and the page may start a fresh one. The page tells every end
+  // alike, whatever the game's status.
   zx_stopped__deps: ['$zxClipboard'],
-  zx_stopped: function (status, message) {
+  zx_stopped: function (_status, message) {
     var text = UTF8ToString(message);
     Module['quit'] = null;
     zxClipboard.listeners.forEach(function (l) { window.removeEventListener(l[0], l[1]); });
     zxClipboard.listeners = [];
     return Asyncify.handleSleep(function () {
-      Module['page'].stopped(status, text);
+      Module['page'].stopped(text);
     });
   },
 });

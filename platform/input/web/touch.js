@@ -5,16 +5,24 @@
 'use strict';
 
 class ZxTouch {
-  // key(name, down): hands a key change to the game, by the key's name in the game's rules
-  // (SHIFT, SPACE, LEFT, UP, RIGHT, DOWN), which the page turns into the game's key code.
+  /**
+   * @param {(name: string, down: boolean) => void} key hands a key change to the game, by the
+   * key's name in the game's rules (SHIFT, SPACE, LEFT, UP, RIGHT, DOWN), which the page
+   * turns into the game's key code
+   */
   constructor(key) {
     this.key = key;
-    this.fingers = new Map();  // pointerId -> {x, y} in CSS pixels, fingers on the picture
-    this.mover = null;         // the finger that steers
+    /** @type {Map<number, {x: number, y: number}>} pointerId -> where, in CSS pixels: the fingers on the picture */
+    this.fingers = new Map();
+    /** @type {number | null} the finger that steers */
+    this.mover = null;
     this.pending = { x: 0, y: 0 };  // picture pixels the ship has yet to go
-    this.held = new Map();     // key name -> held by the picture's fingers
+    /** @type {Map<string, boolean>} key name -> held by the picture's fingers */
+    this.held = new Map();
     this.scale = 1;            // picture pixels per CSS pixel
     this.step = 0;             // the ship's step per frame in picture pixels: the game's rule, told by it
+    /** @type {((button: HTMLElement) => void) | null} told of each press of a button */
+    this.onButton = null;
   }
 
   // How far the finger must have gone before the ship takes a step.
@@ -22,7 +30,12 @@ class ZxTouch {
   // A long drag is not stored up beyond this: the ship follows the finger, not its history.
   static get MAX_PENDING() { return 64; }
 
+  /**
+   * @param {HTMLElement} screen
+   * @param {HTMLElement[]} buttons
+   */
   attach(screen, buttons) {
+    /** @param {PointerEvent} e */
     const finger = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
     screen.addEventListener('pointerdown', (e) => {
       if (!finger(e)) return;
@@ -37,6 +50,7 @@ class ZxTouch {
       if (!f) return;
       e.preventDefault();
       if (e.pointerId === this.mover) {
+        /** @param {number} v */
         const clamp = (v) => Math.max(-ZxTouch.MAX_PENDING, Math.min(ZxTouch.MAX_PENDING, v));
         this.pending.x = clamp(this.pending.x + (e.clientX - f.x) * this.scale);
         this.pending.y = clamp(this.pending.y + (e.clientY - f.y) * this.scale);
@@ -45,11 +59,13 @@ class ZxTouch {
       f.x = e.clientX;
       f.y = e.clientY;
     });
+    /** @param {PointerEvent} e */
     const lift = (e) => {
       if (!this.fingers.delete(e.pointerId)) return;
       if (e.pointerId === this.mover) {
         // Another finger still down takes over the steering from where it is.
-        this.mover = this.fingers.size ? this.fingers.keys().next().value : null;
+        const next = this.fingers.keys().next();
+        this.mover = next.done ? null : next.value;
         this.pending = { x: 0, y: 0 };
         this.steer();
       }
@@ -68,6 +84,7 @@ class ZxTouch {
         pressed.add(e.pointerId);
         if (this.onButton) this.onButton(button);
       });
+      /** @param {PointerEvent} e */
       const up = (e) => {
         if (!pressed.delete(e.pointerId) || pressed.size) return;
         for (const name of keys.slice().reverse()) this.key(name, false);
@@ -79,6 +96,10 @@ class ZxTouch {
     }
   }
 
+  /**
+   * @param {string} name
+   * @param {boolean} down
+   */
   hold(name, down) {
     if (!!this.held.get(name) === down) return;
     this.held.set(name, down);

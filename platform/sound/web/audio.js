@@ -8,13 +8,35 @@
 // sound the context is suspended, and the next tune or effect resumes it.
 'use strict';
 
+/**
+ * @typedef {object} ZxSound a file of sound, decoded once there is a context
+ * @property {Uint8Array<ArrayBuffer> | null} bytes null while fetched
+ * @property {AudioBuffer | null} buffer
+ * @property {boolean} decoding
+ * @property {boolean} failed
+ * @property {boolean} [tune] fetched beside the page, and decoded only while it is the open tune
+ *
+ * @typedef {object} ZxMusic the open tune
+ * @property {string} path
+ * @property {ZxSound} sound
+ * @property {boolean} wanted
+ * @property {AudioBufferSourceNode | null} source
+ * @property {number} endsAt
+ */
+
 class ZxAudio {
   constructor() {
+    /** @type {AudioContext | null} */
     this.ctx = null;
+    /** @type {GainNode | null} */
     this.out = null;
+    /** @type {AnalyserNode | null} */
     this.analyser = null;
-    this.sounds = new Map();  // path -> { bytes, buffer, decoding, failed }, bytes null while fetched
-    this.music = null;        // { path, sound, wanted, source, endsAt }
+    /** @type {Map<string, ZxSound>} */
+    this.sounds = new Map();
+    /** @type {ZxMusic | null} */
+    this.music = null;
+    /** @type {AudioBufferSourceNode | null} */
     this.effect = null;
     this.effectEndsAt = 0;
     this.heardAt = 0;         // performance.now() when something last sounded
@@ -23,12 +45,16 @@ class ZxAudio {
     this.quietMs = 0;         // silence this long suspends the context: the game's rule, told by it
   }
 
-  // The game tells its rules once it runs; until then nothing is suspended for silence.
+  /**
+   * The game tells its rules once it runs; until then nothing is suspended for silence.
+   * @param {number} ms
+   */
   setQuietMs(ms) {
     this.quietMs = ms;
     this.quietLater();
   }
 
+  /** @param {boolean} muted */
   setMuted(muted) {
     this.muted = muted;
     if (this.out) this.out.gain.value = muted ? 0 : 1;
@@ -60,6 +86,10 @@ class ZxAudio {
     this.startWanted();
   }
 
+  /**
+   * @param {string} path
+   * @param {Uint8Array<ArrayBuffer>} bytes
+   */
   sound(path, bytes) {
     let sound = this.sounds.get(path);
     if (!sound) {
@@ -70,26 +100,29 @@ class ZxAudio {
     return sound;
   }
 
-  // A file beside the page ("/data/x.ogg" is fetched as "data/x.ogg").
+  /** @param {string} path a file beside the page ("/data/x.ogg" is fetched as "data/x.ogg") */
   fetched(path) {
     let sound = this.sounds.get(path);
     if (!sound) {
-      sound = { bytes: null, buffer: null, decoding: false, failed: false, tune: true };
-      this.sounds.set(path, sound);
+      /** @type {ZxSound} */
+      const tune = { bytes: null, buffer: null, decoding: false, failed: false, tune: true };
+      this.sounds.set(path, tune);
       fetch(path.replace(/^\/+/, '')).then((r) => {
-        if (!r.ok) throw new Error(r.status);
+        if (!r.ok) throw new Error(`${r.status}`);
         return r.arrayBuffer();
       }).then((data) => {
-        sound.bytes = new Uint8Array(data);
-        this.decode(sound);
+        tune.bytes = new Uint8Array(data);
+        this.decode(tune);
       }, () => {
-        sound.failed = true;
+        tune.failed = true;
       });
+      sound = tune;
     }
     this.decode(sound);
     return sound;
   }
 
+  /** @param {ZxSound} sound */
   decode(sound) {
     if (sound.buffer || sound.decoding || sound.failed || !sound.bytes || !this.ctx) return;
     sound.decoding = true;
@@ -105,6 +138,7 @@ class ZxAudio {
     });
   }
 
+  /** @param {string} path */
   musicOpen(path) {
     this.musicClose();
     // A decoded tune is tens of megabytes: only the open one is kept so, the others as
@@ -137,7 +171,7 @@ class ZxAudio {
   musicMode() {
     const m = this.music;
     if (!m) return 0;
-    if (m.source) return this.ctx.currentTime >= m.endsAt ? 1 : 2;
+    if (m.source) return m.source.context.currentTime >= m.endsAt ? 1 : 2;
     return m.wanted && !m.sound.failed ? 2 : 1;
   }
 
@@ -155,6 +189,7 @@ class ZxAudio {
 
   // Milliseconds until what is heard now ends (Infinity for a looping effect).
   soundLeftMs() {
+    if (!this.ctx) return 0;
     const m = this.music;
     const now = this.ctx.currentTime;
     let end = now;
@@ -175,6 +210,7 @@ class ZxAudio {
   }
 
   quietCheck() {
+    if (!this.ctx) return;
     const now = performance.now();
     const audible = this.audible();
     if (audible) this.heardAt = now;
@@ -193,7 +229,8 @@ class ZxAudio {
   startWanted() {
     const m = this.music;
     if (m && m.wanted && !m.source) this.wake();
-    if (!m || !m.wanted || m.source || !m.sound.buffer || !this.ctx || this.ctx.state !== 'running') return;
+    if (!m || !m.wanted || m.source || !m.sound.buffer) return;
+    if (!this.ctx || !this.out || this.ctx.state !== 'running') return;
     m.source = this.ctx.createBufferSource();
     m.source.buffer = m.sound.buffer;
     m.source.connect(this.out);
@@ -209,12 +246,17 @@ class ZxAudio {
     m.source = null;
   }
 
-  // Returns the effect's length in milliseconds (0 when it cannot play).
+  /**
+   * @param {string} path
+   * @param {Uint8Array<ArrayBuffer>} bytes
+   * @param {boolean} loop
+   * @returns {number} the effect's length in milliseconds (0 when it cannot play)
+   */
   effectPlay(path, bytes, loop) {
     this.effectStop();
     const sound = this.sound(path, bytes);
     // Without a key press yet there is no sound to make; the effect is a moment long anyway.
-    if (!this.ctx || !sound.buffer) return 0;
+    if (!this.ctx || !this.out || !sound.buffer) return 0;
     const source = this.ctx.createBufferSource();
     source.buffer = sound.buffer;
     source.loop = loop;
@@ -257,9 +299,11 @@ class ZxAudio {
 
   // PCM WAV (8 or 16 bits) straight into a buffer: no waiting on the decoder, so an effect
   // asked for at the first key press plays at once.
+  /** @param {Uint8Array} bytes */
   static parseWave(bytes) {
     if (typeof AudioBuffer === 'undefined' || bytes.length < 12) return null;
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    /** @param {number} at */
     const tag = (at) => String.fromCharCode(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
     if (tag(0) !== 'RIFF' || tag(8) !== 'WAVE') return null;
     let format = null;

@@ -3,6 +3,7 @@
 // outlives the program, so the sound stays unlocked across a new start.
 mergeInto(LibraryManager.library, {
   // A file of the packed data folder, or null when it is missing.
+  /** @param {string} name */
   $zxRead: function (name) {
     try {
       return FS.readFile(name);

@@ -1,0 +1,27 @@
+// What the game's JavaScript library asks of the page object it is handed as Module.page: the
+// page's program checks that the page gives it, the library's that it asks for nothing more.
+
+interface ZxGameSound {
+    musicOpen(path: string): void;
+    musicPlay(): void;
+    musicStop(): void;
+    musicClose(): void;
+    musicMode(): number;
+    // The effect's length in milliseconds (0 when it cannot play).
+    effectPlay(path: string, bytes: Uint8Array<ArrayBuffer>, loop: boolean): number;
+    effectStop(): void;
+}
+
+interface ZxGamePage {
+    readonly audio: ZxGameSound;
+    readonly padsConnected: number;
+    // The game's picture, a view of its memory (plain, never shared: the game has no threads).
+    present(rgba: Uint8ClampedArray<ArrayBuffer>, width: number, height: number): void;
+    toggleSound(): void;
+    // The game's rules the page's scripts follow too: its key codes by name, the ship's step
+    // per frame and how long silence lasts before the sound is suspended.
+    rules(rules: { keys: Record<string, number>; shipStep: number; quietMs: number }): void;
+    answerField(open: boolean, text?: string): void;
+    // The run is over; the message is empty when the game simply ended.
+    stopped(message: string): void;
+}

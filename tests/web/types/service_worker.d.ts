@@ -1,0 +1,10 @@
+// TypeScript's webworker library types self as any worker's global scope; the service
+// worker's program holds only the service worker, whose scope this is.
+
+interface WorkerGlobalScope {
+    readonly clients: Clients;
+    skipWaiting(): Promise<void>;
+    addEventListener<K extends keyof ServiceWorkerGlobalScopeEventMap>(
+        type: K, listener: (this: ServiceWorkerGlobalScope, ev: ServiceWorkerGlobalScopeEventMap[K]) => unknown,
+        options?: boolean | AddEventListenerOptions): void;
+}
