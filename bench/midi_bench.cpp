@@ -15,9 +15,9 @@
 #include "platform/m_function.h"
 #include "platform/scripted/scripted_host.h"
 #include "platform/sound/sdl_mixer/sdl_audio.h"
-#include "tests/platform/sound/sdl_mixer/audio_probe.h"
 #include "testing/midi_fixture.h"
 #include "testing/scratch_dir.h"
+#include "tests/platform/sound/sdl_mixer/audio_probe.h"
 
 namespace {
 

@@ -157,8 +157,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> smf;
         double ms = 0;
         std::vector<float> stereo;
-        if (!sound::LoadMidiFile(path, smf, ms) ||
-            !Tunes::SynthesiseTune(smf, ms, sound::kTunesSoundFont, stereo)) {
+        if (!sound::LoadMidiFile(path, smf, ms) || !Tunes::SynthesiseTune(smf, ms, sound::kTunesSoundFont, stereo)) {
             std::fprintf(stderr, "zandorax-render-quality: cannot synthesise %s\n", path.c_str());
             return 1;
         }

@@ -74,17 +74,21 @@ allowed_for() {
 status=0
 complain() { echo "$1"; status=1; }
 
+declare -A allowed_cache
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
   line=${rest%%:*}
-  target=$(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' <<<"${rest#*:}")
-  [ -n "$target" ] || continue
-  folder=$(dirname "$file")
-  tfolder=$(dirname "$target")
+  [[ ${rest#*:} =~ $include_re ]] || continue
+  target=${BASH_REMATCH[1]}
+  folder=${file%/*}
+  [ "$folder" = "$file" ] && folder=.
+  tfolder=${target%/*}
   [ "$tfolder" = platform ] && tfolder=-
-  allowed=$(allowed_for "$folder")
-  if [ "$target" = "$(basename "$target")" ]; then
+  [ -n "${allowed_cache[$folder]+set}" ] || allowed_cache[$folder]=$(allowed_for "$folder")
+  allowed=${allowed_cache[$folder]}
+  if [[ $target != */* ]]; then
     complain "$file:$line: includes \"$target\" without its folder"
   elif [ "$allowed" = "?" ]; then
     complain "$file:$line: $folder/ is a platform folder with no rule in tests/check_layers.sh"

@@ -1,6 +1,6 @@
 #pragma once
 // Decoding a picture held in memory to the game's pixels. Two decoders, chosen when the
-// program is configured: SDL_image (sdl_picture.cpp) or stb_image (stb_picture.cpp), which
+// program is configured: SDL_image (sdl_image/) or stb_image (stb/), which
 // needs no library beside the program.
 #include <cstdint>
 #include <string>

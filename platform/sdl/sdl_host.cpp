@@ -491,7 +491,8 @@ std::string SdlHost::ProgramDir() {
 bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     int width = 0, height = 0;
-    if (!files::ReadDataFile(path, kMaxPictureBytes, bytes, error) || !picture::PictureSize(bytes, width, height, error)) {
+    if (!files::ReadDataFile(path, kMaxPictureBytes, bytes, error) ||
+        !picture::PictureSize(bytes, width, height, error)) {
         return false;
     }
     // A huge picture would freeze the game and take gigabytes; only the top left is shown.

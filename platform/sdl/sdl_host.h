@@ -122,7 +122,7 @@ private:
     std::unique_ptr<dialog::DialogWindow> dialogWindow_;
     std::vector<SDL_GameController*> pads_;
     std::unique_ptr<sound::Sound> sound_;  // SdlAudio, or NullSound without a sound card
-    sound::SdlAudio* audio_ = nullptr;             // the same SdlAudio, for the pump's service
+    sound::SdlAudio* audio_ = nullptr;     // the same SdlAudio, for the pump's service
     input::KeyModel keys_;
     StartOptions options_;
     M_Function::Image picture_;             // the game's picture as last presented

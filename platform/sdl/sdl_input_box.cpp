@@ -101,7 +101,9 @@ std::string SdlHost::InputBox(const std::string& prompt, const std::string& titl
                 break;
             case SDL_CONTROLLERBUTTONDOWN: {
                 dialog::DialogKey key;
-                if (e.cbutton.button < input::kPadButtons && input::PadDialogKey(input::PadButton(e.cbutton.button), key)) dialog.Key(key);
+                if (e.cbutton.button < input::kPadButtons &&
+                    input::PadDialogKey(input::PadButton(e.cbutton.button), key))
+                    dialog.Key(key);
                 break;
             }
             default: HandleEvent(e); break;  // a pad plugged in or out

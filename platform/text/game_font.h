@@ -1,7 +1,7 @@
 #pragma once
 // The game's text in the SDL host. The renderer is chosen when the program is configured
-// (ZX_TEXT): the desktop's face through SDL_ttf and fontconfig (game_font_system.cpp), or
-// the glyphs baked at build time and carried inside the program (game_font_baked.cpp).
+// (ZX_TEXT): the desktop's face through SDL_ttf and fontconfig (ttf/), or
+// the glyphs baked at build time and carried inside the program (baked/).
 #include <memory>
 #include <string>
 

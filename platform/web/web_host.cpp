@@ -1,5 +1,5 @@
 // The web page's host on emscripten's HTML5 interface and a few calls into our page script
-// (web/library.js). The game's blocking loops stay as they are: the build uses Asyncify and
+// (host_library.js). The game's blocking loops stay as they are: the build uses Asyncify and
 // the wait sleeps in the browser, whose event handlers only note what happened.
 #include "platform/web/web_host.h"
 
@@ -301,8 +301,8 @@ void WebHost::TellPageRules(int shipStep) {
         if (json.back() != '{') json += ',';
         json += std::string("\"") + k.name + "\":" + std::to_string(k.vk);
     }
-    json += "},\"shipStep\":" + std::to_string(shipStep) +
-            ",\"quietMs\":" + std::to_string(int(sound::kQuietCloseMs)) + "}";
+    json += "},\"shipStep\":" + std::to_string(shipStep) + ",\"quietMs\":" + std::to_string(int(sound::kQuietCloseMs)) +
+            "}";
     zx_page_rules(json.c_str());
 }
 

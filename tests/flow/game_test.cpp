@@ -11,8 +11,8 @@
 
 #include "flow/flow.h"
 #include "gfx/text.h"
-#include "platform/text/baked/baked_font.h"
 #include "platform/m_function.h"
+#include "platform/text/baked/baked_font.h"
 #include "rules/world_state.h"
 #include "tables/tables.h"
 #include "testing/bot.h"

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "tools/assets/assets.h"
 #include "platform/sound/synth/midi_length.h"
 #include "platform/sound/synth/midi_synth.h"
 #include "platform/sound/tune_rules.h"
+#include "tools/assets/assets.h"
 #include "tools/assets/midi_writer.h"
 #include "tools/assets/tune_render.h"
 #include "tools/assets/tunes_io.h"
@@ -37,8 +37,7 @@ bool RenderTunes(const std::vector<std::string>& midiPaths) {
             const std::string& path = midiPaths[i];
             std::vector<uint8_t> smf, ogg;
             double ms = 0;
-            if (!sound::LoadMidiFile(path, smf, ms) ||
-                !Tunes::RenderTune(smf, ms, sound::kTunesSoundFont, ogg) ||
+            if (!sound::LoadMidiFile(path, smf, ms) || !Tunes::RenderTune(smf, ms, sound::kTunesSoundFont, ogg) ||
                 !Tunes::SaveFile(sound::RenderPathOf(path), ogg)) {
                 std::fprintf(stderr, "zandorax-assets: cannot render %s\n", path.c_str());
                 ok = false;

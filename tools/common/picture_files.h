@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture/decode_picture.h"
 #include "platform/image.h"
+#include "platform/picture/decode_picture.h"
 
 namespace Tools {
 

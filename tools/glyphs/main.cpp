@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gfx/text.h"
-#include "platform/text/baked/baked_font.h"
 #include "platform/dialog/input_dialog.h"
+#include "platform/text/baked/baked_font.h"
 #include "platform/text/ttf/sdl_font.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/m_function.h"
 #include "platform/scripted/scripted_host.h"
 #include "platform/text/ttf/sdl_font.h"
-#include "tools/common/picture_files.h"
 #include "rules/world_state.h"
 #include "testing/bot.h"
+#include "tools/common/picture_files.h"
 
 namespace {
 

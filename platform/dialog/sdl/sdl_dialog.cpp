@@ -26,8 +26,8 @@ bool DialogWindow::Show(const std::string& title, SDL_Window* owner, int factor,
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_)
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth,
-                                         kHeight);
+            texture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
         if (!texture_) return false;
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }

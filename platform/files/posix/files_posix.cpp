@@ -23,7 +23,8 @@ int OpenRegular(const std::string& path, bool write, std::string& why) {
         return -1;
     }
     // Not blocking on the open: a FIFO with no writer would otherwise hang right here.
-    const int fd = ::open(path.c_str(), (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = std::strerror(errno);
         return -1;

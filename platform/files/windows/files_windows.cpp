@@ -48,9 +48,8 @@ HANDLE OpenRegular(const std::string& path, bool write, std::string& why) {
     const DWORD access = write ? GENERIC_WRITE : GENERIC_READ;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     const DWORD how = write ? OPEN_ALWAYS : OPEN_EXISTING;
-    HANDLE file = wide.empty()
-                      ? CreateFileA(path.c_str(), access, share, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr)
-                      : CreateFileW(wide.c_str(), access, share, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = wide.empty() ? CreateFileA(path.c_str(), access, share, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr)
+                               : CreateFileW(wide.c_str(), access, share, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         why = LastError();
         return file;
@@ -72,8 +71,7 @@ HANDLE OpenRegular(const std::string& path, bool write, std::string& why) {
 
 bool IsRegularFile(const std::string& path) {
     const DWORD attributes = Attributes(path, Wide(path));
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
 std::FILE* OpenRegularFile(const std::string& path, bool write, std::string& why) {

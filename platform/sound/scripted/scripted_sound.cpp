@@ -1,7 +1,6 @@
 // The scripted host's music device and effects, on its virtual clock.
 #include "platform/sound/scripted/scripted_sound.h"
 
-
 namespace sound {
 
 namespace {

@@ -58,7 +58,8 @@ void WebSound::WavePlay(const std::string& path, int16_t mode) {
         std::vector<uint8_t> bytes;
         std::string error = "cannot read it";
         double seconds = 0;
-        const bool playable = files::ReadDataFile(path, kMaxEffectBytes, bytes, error) && CheckEffect(bytes, seconds, error);
+        const bool playable =
+            files::ReadDataFile(path, kMaxEffectBytes, bytes, error) && CheckEffect(bytes, seconds, error);
         if (!playable) std::fprintf(stderr, "zandorax: the effect %s stays silent: %s\n", path.c_str(), error.c_str());
         known = effectPlayable_.emplace(path, playable).first;
     }

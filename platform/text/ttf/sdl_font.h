@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/text/ttf/font_choice.h"
 #include "platform/host.h"
+#include "platform/text/ttf/font_choice.h"
 
 namespace text {
 

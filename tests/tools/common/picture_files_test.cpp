@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/common/picture_files.h"
 #include "testing/scratch_dir.h"
+#include "tools/common/picture_files.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "platform/sound/synth/midi_synth.h"
 #include "platform/sound/tune_rules.h"
 #include "rules/world_state.h"
-#include "tests/platform/sound/sdl_mixer/audio_probe.h"
 #include "testing/midi_fixture.h"
 #include "testing/scratch_dir.h"
+#include "tests/platform/sound/sdl_mixer/audio_probe.h"
 #include "tools/assets/tune_render.h"
 
 namespace {
