@@ -11,6 +11,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # emcc's JavaScript tools find their parser only through Debian's module folder when a
 # Node other than Debian's comes first on the PATH.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# A build tree configured from another source (the page once had a CMakeLists.txt of its
+# own) starts afresh.
+if [ -f "$out/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$out/CMakeCache.txt"; then
+  rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+fi
 if [ ! -f "$out/CMakeCache.txt" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
