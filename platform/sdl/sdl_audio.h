@@ -12,7 +12,7 @@
 
 namespace sdl {
 
-class SdlAudio : public sound::Sound {
+class SdlAudio final : public sound::Sound {
 public:
     SdlAudio();
     ~SdlAudio() override;
