@@ -37,7 +37,7 @@ bool ReadScale(const std::string& text, int& scale) {
     if (text.empty() || text.size() > 3) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    const int n = std::atoi(text.c_str());
+    const int n = std::atoi(text.c_str());  // NOLINT(cert-err34-c): one to three digits, checked above
     if (n < 1 || n > kMaxScale) return false;
     scale = n;
     return true;

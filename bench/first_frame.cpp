@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows come and go
     const char* limit = std::getenv("ZX_FIRST_FRAME_TIMEOUT_S");
-    const double limitMs = (limit && std::atof(limit) > 0 ? std::atof(limit) : 20.0) * 1000.0;
+    const double given = limit ? std::strtod(limit, nullptr) : 0;  // unreadable reads as 0: the default
+    const double limitMs = (given > 0 ? given : 20.0) * 1000.0;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {

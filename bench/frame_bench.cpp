@@ -48,7 +48,7 @@ void RunOneFrame(benchmark::State& state, M_Function::TextRasteriser* font) {
     ResetArea();
     host.SetKey(M_Function::VK_SPACE, true);
     host.SetKey(M_Function::VK_RIGHT, true);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         FullLoad();  // a few hundred stores: small beside the frame itself
         RunFrame();
         benchmark::DoNotOptimize(frmMain.pixels.data());
@@ -88,7 +88,7 @@ void BM_SimulatorFrames(benchmark::State& state) {
     } nothing;
     std::ostream out(&nothing);
     int64_t frames = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         scripted::ScriptedHost host;
         frames += ZandoraxSim::RunSimulation(options, script, host, out);
     }

@@ -40,7 +40,7 @@ void PlayMidiToSound(benchmark::State& state, const std::string& path, bool from
         return;
     }
     std::vector<double> rounds;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         M_Function::PlayMidi("");
         const double quiet = probe.WaitFor(Now(), [](int peak) { return peak == 0; }, 5000);
         if (quiet < 0) {
@@ -98,7 +98,7 @@ void BM_PlayWaveFromClosedCard(benchmark::State& state) {
     }
     TestSupport::Probe probe;
     Mix_SetPostMix(&TestSupport::Probe::Listen, &probe);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (probe.WaitFor(Now(), [](int peak) { return peak == 0; }, 5000) < 0 || !audio.CloseIfQuietFor(0)) {
             state.SkipWithError("the effect never fell silent");
             break;

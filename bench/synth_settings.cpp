@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string font = argc > 2 ? argv[2] : sound::kTunesSoundFont;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
-    const double seconds = argc > 4 ? std::atof(argv[4]) : 20;
+    // A mistyped number stops the run rather than measuring nothing.
+    const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+    const double seconds = argc > 4 ? std::stod(argv[4]) : 20;
     std::vector<std::vector<uint8_t>> tunes;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
         std::vector<uint8_t> smf;

@@ -12,7 +12,6 @@
 namespace FlowTest {
 
 using namespace Module1;
-using scripted::ScriptedHost;
 
 namespace {
 
@@ -206,7 +205,7 @@ bool LastTextIs(const scripted::ScriptedHost& host, const std::string& text) {
 
 }  // namespace
 
-BotStats& AttachBot(scripted::ScriptedHost& host, BotOptions options) {
+BotStats& AttachBot(scripted::ScriptedHost& host, const BotOptions& options) {
     auto stats = std::make_shared<BotStats>();
     bool holding = false;
     bool answered = false;

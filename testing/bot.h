@@ -24,7 +24,7 @@ struct BotStats {
 };
 
 // Installs the bot as the host's beforeWait hook; the stats live as long as the hook.
-BotStats& AttachBot(scripted::ScriptedHost& host, BotOptions options = {});
+BotStats& AttachBot(scripted::ScriptedHost& host, const BotOptions& options = {});
 
 // Hook helpers for tests that need an area to end at once, rules and all: the next frame's
 // hit test finds a shot on the guardian (its last hit) or a bullet on the ship.

@@ -7,8 +7,6 @@
 
 namespace FlowTest {
 
-using scripted::ScriptedHost;
-
 void ScriptedGame::SetUp() {
     TestSupport::PrepareGame(host);
     host.log.clear();

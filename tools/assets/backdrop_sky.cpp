@@ -150,12 +150,12 @@ void PaintDuskClouds(Canvas& c) {
                                     0.3f * Fbm(x / 28.0f, y / 7.0f, 70 + k, 3);
                 best = std::max(best, Smooth(0.62f, 0.9f, shape * (0.45f + 0.75f * w) + 0.12f * w));
             }
-            cover[size_t(y) * W + size_t(x)] = best;
+            cover[size_t(y) * Canvas::W + size_t(x)] = best;
         }
     c.Each([&](int x, int y, Rgb& p) {
-        const float a = cover[size_t(y) * W + size_t(x)];
+        const float a = cover[size_t(y) * Canvas::W + size_t(x)];
         if (a <= 0) return;
-        const float below = y + 3 < H ? cover[size_t(y + 3) * W + size_t(x)] : 0;
+        const float below = y + 3 < H ? cover[size_t(y + 3) * Canvas::W + size_t(x)] : 0;
         const float t = float(y) / horizon;
         const Rgb body = Mix(Rgb{0.050f, 0.030f, 0.080f}, Rgb{0.140f, 0.052f, 0.070f}, t * t);
         const float dx = (float(x) - sunX) / 160, dy = (float(y) - horizon) / 200;

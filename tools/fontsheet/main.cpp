@@ -39,6 +39,7 @@ std::vector<Sample> Samples() {
         s.push_back({12, white, std::string("AREA 48   VS ") + name});
     }
     s.push_back({12, white, "TRIAL 1234"});
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the version line is one literal joined with the macro
     for (const char* t : {"THE OLD STYLE GAME", "VERSION " ZANDORAX_VERSION, "SPACE KEY : NEW START",
                           "  ESC KEY : EXIT GAME", "(C) 2024  MURANDO", "FREE GAME, SHARE IT!", "IT IS NECESSARY",
                           "FROM THIS WORLD.", "GUARDIAN :", "\"LAWAQUAR\".", "GOOD LUCK!", "YOU DEFEATED ",

@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using scripted::ScriptedHost;
 
 constexpr int kZoom = 2;
 

@@ -12,7 +12,7 @@
 
 namespace sound {
 
-class SdlAudio : public sound::Sound {
+class SdlAudio final : public sound::Sound {
 public:
     SdlAudio();
     ~SdlAudio() override;

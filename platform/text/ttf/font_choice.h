@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-typedef struct _FcConfig FcConfig;
+typedef struct _FcConfig FcConfig;  // NOLINT(bugprone-reserved-identifier): fontconfig's own name for it
 
 namespace text {
 
