@@ -27,10 +27,13 @@ EOF
 [ ${#files[@]} -gt 0 ] || { echo "the compile database in $build lists none of our files"; exit 2; }
 
 # Our headers: anything under the source tree (the system's and the libraries' are not).
+# shellcheck disable=SC2001 # one sed escapes every character a regular expression gives meaning to
 headers="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$source")/"
 tidy_one() {
     local out status
-    out=$(clang-tidy -p "$build" --quiet --warnings-as-errors='*' --header-filter="$headers" "$1" 2>&1)
+    # The build's gcc-only options (a false alarm left out by name) mean nothing to clang.
+    out=$(clang-tidy -p "$build" --quiet --warnings-as-errors='*' --header-filter="$headers" \
+        --extra-arg=-Wno-unknown-warning-option "$1" 2>&1)
     status=$?
     # Its counts of what it found or kept quiet say nothing the warnings do not.
     out=$(grep -vE '^[0-9]+ warnings? (generated|treated as errors)\.$' <<<"$out")
@@ -39,6 +42,7 @@ tidy_one() {
 }
 export -f tidy_one
 export build headers
+# shellcheck disable=SC2016 # "$1" is the inner shell's: the file xargs hands it
 if printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'tidy_one "$1"' tidy_one; then
     echo "clang-tidy: ${#files[@]} files clean"
 else
