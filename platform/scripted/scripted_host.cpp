@@ -8,11 +8,6 @@
 
 namespace scripted {
 
-std::string BaseName(const std::string& path) {
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 ScriptedHost::ScriptedHost() = default;
 
 void ScriptedHost::Log(const std::string& what) { log.push_back({now_, what}); }

@@ -114,7 +114,7 @@ private:
     sound::Sound* audio_ = &sound_;
 };
 
-// The file name part of a path.
-std::string BaseName(const std::string& path);
+// The file name part of a path, as the logged sound takes it.
+using sound::BaseName;
 
 }  // namespace scripted

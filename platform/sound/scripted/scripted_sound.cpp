@@ -3,14 +3,10 @@
 
 namespace sound {
 
-namespace {
-
 std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
-
-}  // namespace
 
 void ScriptedSound::MusicStop() {
     host_.Log("midi stop");

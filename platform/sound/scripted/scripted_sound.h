@@ -40,4 +40,7 @@ private:
     double length_ = 0;
 };
 
+// The file name part of a path: what the log and the missing files go by.
+std::string BaseName(const std::string& path);
+
 }  // namespace sound

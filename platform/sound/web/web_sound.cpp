@@ -33,7 +33,7 @@ void WebSound::MusicClose() { zx_music_close(); }
 
 bool WebSound::MusicOpen(const std::string& path) {
     // The page plays the tune rendered beside the MIDI file.
-    std::string rendered = sound::RenderPathOf(path);
+    std::string rendered = RenderPathOf(path);
     if (rendered.empty()) rendered = path;
     return zx_music_open(rendered.c_str()) != 0;
 }
@@ -44,7 +44,7 @@ int WebSound::MusicMode(std::string& mode) {
     const int state = zx_music_mode();
     if (state == kMusicNone) {
         mode.clear();
-        return sound::kNothingOpen;
+        return kNothingOpen;
     }
     mode = state == kMusicPlaying ? "playing" : "stopped";
     return 0;
@@ -56,7 +56,7 @@ void WebSound::WavePlay(const std::string& path, int16_t mode) {
     auto known = effectPlayable_.find(path);
     if (known == effectPlayable_.end()) {
         std::vector<uint8_t> bytes;
-        std::string error = "cannot read it";
+        std::string error;
         double seconds = 0;
         const bool playable =
             files::ReadDataFile(path, kMaxEffectBytes, bytes, error) && CheckEffect(bytes, seconds, error);
