@@ -1,0 +1,51 @@
+#pragma once
+// The fill rule's picture in screen pixels, made in one pass: each pixel a whole factor's
+// block, or "sharp bilinear" (whole factor up by nearest neighbour, then smoothly down)
+// computed straight from the picture. The weights depend only on the sizes, so they are
+// worked out once per size. The sums and the rounding are those of SDL's linear stretch of
+// the enlarged picture, so the pixels are the same as the two passes it replaces.
+#include <cstdint>
+#include <vector>
+
+#include "platform/view/fill_rule.h"
+
+namespace view {
+
+// Pixels 0x00RRGGBB, rows `pitch` pixels apart.
+struct PixelRows {
+    uint32_t* data = nullptr;
+    int pitch = 0;
+};
+
+class SharpScale {
+public:
+    // The picture's size and how it is shown; cheap when nothing changed.
+    void Prepare(int pictureWidth, int pictureHeight, const Fill& fill);
+    // Writes the shown picture, fill.width x fill.height pixels, from out's first row and column.
+    void Draw(const uint32_t* picture, PixelRows out);
+    int Width() const { return fill_.width; }
+    int Height() const { return fill_.height; }
+
+private:
+    // One output column or row: the two picture pixels it mixes and the second's weight of 128.
+    struct Tap {
+        int first = 0, second = 0;
+        int weight = 0;
+    };
+    void DrawBlocks(const uint32_t* picture, PixelRows out) const;
+    void DrawSmooth(const uint32_t* picture, PixelRows out);
+
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    Fill fill_;
+    std::vector<Tap> columns_, rows_;
+    // Picture rows mixed along the width, 16 bits a channel, blue green red unused: one row
+    // per picture row, made afresh each frame.
+    std::vector<uint16_t> across_;
+    std::vector<int> acrossRow_;  // which picture row each slot of across_ holds, -1 none
+};
+
+// A small picture (a note) scaled by nearest neighbour into w x h pixels at out, pixel for
+// pixel as SDL's nearest stretch places them.
+void StretchNearest(const uint32_t* picture, int width, int height, PixelRows out, int w, int h);
+
+}  // namespace view
