@@ -18,12 +18,13 @@
 #include "platform/picture/decode_picture.h"
 #include "platform/picture/picture_size.h"
 #include "platform/sdl/base/sdl_clock.h"
-#include "platform/sdl/base/sdl_window.h"
 #include "platform/sdl/base/x11_errors.h"
 #include "platform/sdl/wrap_text.h"
 #include "platform/sound/sdl_mixer/sdl_audio.h"
 #include "platform/text/game_font.h"
 #include "platform/view/fill_rule.h"
+#include "platform/view/sdl_gpu/gpu_screen.h"
+#include "platform/view/sdl_surface/surface_screen.h"
 
 namespace sdl {
 
@@ -81,8 +82,9 @@ void SdlHost::ShutDown() {
     // behaviour.md [destroyed-window]: SDL would hang letting go of the vanished window.
     if (WindowDestroyedFromOutside()) return;
     dialogWindow_.reset();
-    DestroyWindow(window_, renderer_, {&note_, &upscaled_, &texture_});
-    upscaledFactor_ = 0;
+    screen_.reset();  // its renderer, if any, before the window
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
     font_.reset();
     SDL_Quit();
 }
@@ -90,9 +92,8 @@ void SdlHost::ShutDown() {
 void SdlHost::Start() {
     PassLateX11Wakeups();  // before SDL's own X error handler, which falls back to ours
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // One small window needs no graphics card: drawing in software keeps the OpenGL stack
-    // (tens of megabytes) out of the process, starts faster, and measured cheapest while
-    // playing at every scale (bench/cpu_play.sh). A user may still choose (SDL_RENDER_DRIVER).
+    // The area-select panel, a small window, draws in software; a player may still choose
+    // (SDL_RENDER_DRIVER). The game window's pixels are SDL's own, not a renderer's.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
@@ -227,18 +228,17 @@ int SdlHost::StartScale(int w, int h) const {
 }
 
 int SdlHost::WindowFactor() const {
-    int w = 0, h = 0, pw = 0, ph = 0;
-    if (!window_ || !texture_) return 1;
+    int w = 0, h = 0;
+    if (!window_ || pictureWidth_ <= 0) return 1;
     SDL_GetWindowSize(window_, &w, &h);
-    SDL_QueryTexture(texture_, nullptr, nullptr, &pw, &ph);
-    return view::WholeFactor(w, h, pw, ph);
+    return view::WholeFactor(w, h, pictureWidth_, pictureHeight_);
 }
 
 SDL_Point SdlHost::ToPicture(int x, int y) const {
-    if (shown_.w <= 0 || shown_.h <= 0) return {x, y};
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
-    return {int(std::floor(double(x - shown_.x) * w / shown_.w)), int(std::floor(double(y - shown_.y) * h / shown_.h))};
+    const view::Rect shown = screen_ ? screen_->Shown() : view::Rect{};
+    if (shown.w <= 0 || shown.h <= 0) return {x, y};
+    return {int(std::floor(double(x - shown.x) * pictureWidth_ / shown.w)),
+            int(std::floor(double(y - shown.y) * pictureHeight_ / shown.h))};
 }
 
 void SdlHost::SetMuted(bool muted) {
@@ -321,12 +321,13 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
                 SDL_FreeSurface(icon);
             }
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+        pictureWidth_ = w;
+        pictureHeight_ = h;
+        onScreen_.width = w;
+        onScreen_.height = h;
+        onScreen_.pixels.assign(size_t(w) * size_t(h), 0);
+        OpenScreen();
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!texture_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
     }
     caption_ = caption;
     SDL_SetWindowTitle(window_, WindowTitle().c_str());
@@ -350,53 +351,47 @@ void SdlHost::Present(const M_Function::Image& image) {
 }
 
 void SdlHost::Show(const M_Function::Image& image) {
-    if (!renderer_) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
-    // The texture has the window's client size; another size is not ours to show.
+    // The window's picture has one size; another is not ours to show.
     pictureShown_ = false;
-    if (image.width != w || image.height != h) return;
-    SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    if (!screen_ || image.width != pictureWidth_ || image.height != pictureHeight_) return;
+    if (&image != &onScreen_) onScreen_.pixels = image.pixels;
     pictureShown_ = &image == &picture_;
-    Repaint();
+    Draw(false);
 }
 
-void SdlHost::Repaint() {
-    if (!renderer_) return;
-    int outW = 0, outH = 0, w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+void SdlHost::Repaint() { Draw(true); }
+
+void SdlHost::OpenScreen() {
+    // A graphics card scales for nothing. Without one, or where OpenGL would itself be
+    // software, drawing straight into the window's pixels costs least and keeps the OpenGL
+    // stack (tens of megabytes) out of the process. A player may choose (SDL_RENDER_DRIVER).
+    const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
+    const std::string driver = chosen ? chosen : "";
+    std::string why;
+    if (!driver.empty() ? driver != "software" : view::MayHaveGraphicsCard()) {
+        screen_ = view::OpenGpuScreen(window_, driver, driver.empty(), why);
+        if (!screen_ && !driver.empty())
+            std::fprintf(stderr, "zandorax: cannot draw with %s (%s); drawing in software\n", driver.c_str(), why.c_str());
+    }
+    if (!screen_) screen_ = std::make_unique<view::SurfaceScreen>(window_);
+}
+
+void SdlHost::Draw(bool whole) {
+    if (!screen_ || onScreen_.pixels.empty()) return;
     // behaviour.md [fill]: whole factors while they fill the window or screen, else one
     // more by nearest neighbour and smoothly down from there.
-    const view::Fill fill = view::FillArea(outW, outH, w, h);
-    shown_ = {(outW - fill.width) / 2, (outH - fill.height) / 2, fill.width, fill.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Texture* big = fill.smooth ? Upscaled(fill.factor) : nullptr;
-    if (big && SDL_SetRenderTarget(renderer_, big) == 0) {
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, big, nullptr, &shown_);
-    } else {
-        SDL_RenderCopy(renderer_, texture_, nullptr, &shown_);
+    const view::Picture picture{onScreen_.pixels.data(), onScreen_.width, onScreen_.height};
+    view::Picture note;
+    if (noteUntil_ >= 0 && !noteImage_.pixels.empty())
+        note = {noteImage_.pixels.data(), noteImage_.width, noteImage_.height};
+    if (!screen_->Show(picture, note, whole) && screen_->Name() != "software") {
+        // A graphics card that fails (a lost device, a driver's fault) leaves the drawing to software.
+        std::fprintf(stderr, "zandorax: drawing with %s failed (%s); drawing in software\n", screen_->Name().c_str(),
+                     SDL_GetError());
+        screen_ = std::make_unique<view::SurfaceScreen>(window_);
+        screen_->Show(picture, note, true);
     }
-    DrawNote();
-    SDL_RenderPresent(renderer_);
     ++presents_;
-}
-
-SDL_Texture* SdlHost::Upscaled(int factor) {
-    if (upscaled_ && upscaledFactor_ == factor) return upscaled_;
-    if (upscaled_) SDL_DestroyTexture(upscaled_);
-    upscaled_ = nullptr;
-    upscaledFactor_ = 0;
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
-    upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * factor, h * factor);
-    if (!upscaled_) return nullptr;
-    SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
-    upscaledFactor_ = factor;
-    return upscaled_;
 }
 
 std::string SdlHost::WindowTitle() const { return captionNote_.empty() ? caption_ : caption_ + " - " + captionNote_; }
@@ -418,26 +413,8 @@ void SdlHost::ShowNote(const std::string& text, double ms) {
         for (int x = 0; x < mask.width; ++x)
             if (mask.on[size_t(y) * size_t(mask.width) + size_t(x)])
                 noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] = M_Function::RGB(255, 255, 255);
-    if (note_) SDL_DestroyTexture(note_);
-    note_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, noteImage_.width,
-                                          noteImage_.height)
-                      : nullptr;
-    if (!note_) return;
-    SDL_UpdateTexture(note_, nullptr, noteImage_.pixels.data(), noteImage_.width * 4);
     noteUntil_ = NowMs() + ms;
     Repaint();
-}
-
-void SdlHost::DrawNote() {
-    if (noteUntil_ < 0 || !note_) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    // Near the picture's top left corner, at the picture's scale.
-    const double sx = double(shown_.w) / w, sy = double(shown_.h) / h;
-    const SDL_Rect at{shown_.x + int(8 * sx), shown_.y + int(8 * sy), int(noteImage_.width * sx),
-                      int(noteImage_.height * sy)};
-    SDL_RenderCopy(renderer_, note_, nullptr, &at);
 }
 
 void SdlHost::ServiceNote() {

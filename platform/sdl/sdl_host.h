@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/input/key_model.h"
 #include "platform/sound/sound.h"
+#include "platform/view/screen.h"
 
 namespace dialog {
 class DialogWindow;
@@ -99,22 +100,21 @@ private:
     bool HandleWindowKey(const SDL_KeyboardEvent& key);
     // A short note over the picture, drawn by the host and never into the game's image.
     void ShowNote(const std::string& text, double ms);
-    void DrawNote();
     // Takes the note away once its time is up.
     void ServiceNote();
     std::string WindowTitle() const;
-    // The picture scaled up by a whole factor, to be smoothed down from.
-    SDL_Texture* Upscaled(int factor);
+    // How the window is drawn: through a graphics card where there is one, else in software.
+    void OpenScreen();
+    // Draws what the window shows (the picture, the dialog over it, the note); `whole` the
+    // bars as well.
+    void Draw(bool whole);
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Texture* upscaled_ = nullptr;
-    int upscaledFactor_ = 0;
-    SDL_Rect shown_{0, 0, 0, 0};  // where the picture is in the window
+    std::unique_ptr<view::Screen> screen_;  // from ShowWindow on
+    int pictureWidth_ = 0, pictureHeight_ = 0;  // the window's picture size
+    M_Function::Image onScreen_;  // what the window shows: the picture, or the dialog over it
     std::string caption_, captionNote_;
-    SDL_Texture* note_ = nullptr;
     M_Function::Image noteImage_;
     double noteUntil_ = -1;  // no note
     bool muted_ = false;

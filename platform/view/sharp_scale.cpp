@@ -110,15 +110,17 @@ void SharpScale::DrawSmooth(const uint32_t* picture, PixelRows out) {
     }
 }
 
-void StretchNearest(const uint32_t* picture, int width, int height, PixelRows out, int w, int h) {
+void StretchNearest(const uint32_t* picture, int width, int height, PixelRows out, int w, int h, int visibleW,
+                    int visibleH) {
     if (width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
+    const int rows = visibleH < 0 ? h : std::min(h, visibleH), columns = visibleW < 0 ? w : std::min(w, visibleW);
     const uint32_t stepX = (uint32_t(width) << 16) / uint32_t(w), stepY = (uint32_t(height) << 16) / uint32_t(h);
     uint32_t atY = stepY / 2;
-    for (int y = 0; y < h; ++y, atY += stepY) {
+    for (int y = 0; y < rows; ++y, atY += stepY) {
         const uint32_t* from = picture + size_t(atY >> 16) * size_t(width);
         uint32_t* to = out.data + size_t(y) * size_t(out.pitch);
         uint32_t atX = stepX / 2;
-        for (int x = 0; x < w; ++x, atX += stepX) to[x] = from[atX >> 16];
+        for (int x = 0; x < columns; ++x, atX += stepX) to[x] = from[atX >> 16];
     }
 }
 

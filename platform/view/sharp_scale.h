@@ -44,8 +44,10 @@ private:
     std::vector<int> acrossRow_;  // which picture row each slot of across_ holds, -1 none
 };
 
-// A small picture (a note) scaled by nearest neighbour into w x h pixels at out, pixel for
-// pixel as SDL's nearest stretch places them.
-void StretchNearest(const uint32_t* picture, int width, int height, PixelRows out, int w, int h);
+// A small picture (a note) scaled by nearest neighbour to w x h pixels at out, pixel for
+// pixel as SDL's nearest stretch places them; only its first `visible` rows and columns are
+// written (-1: all).
+void StretchNearest(const uint32_t* picture, int width, int height, PixelRows out, int w, int h, int visibleW = -1,
+                    int visibleH = -1);
 
 }  // namespace view
