@@ -2,7 +2,7 @@
 # Processor time of the game while playing, at 1x, at 2x and in fullscreen, for one or more
 # builds side by side, with the floor (bench/floor.cpp: a bare SDL program that presents a
 # still picture 14 times a second) measured in the same rounds as the reference. Runs on a
-# private 1920 x 1080 Xvfb with openbox (tests/with_wm.sh), the sound on SDL's dummy driver.
+# private 1920 x 1080 Xvfb (or ZX_XVFB_SIZE) with openbox (tests/with_wm.sh), the sound on SDL's dummy driver.
 # The play is the same every time: the game replays tests/replays/areas.zxr (a bot's game
 # through the first areas) in its window at normal speed; after the title and the story
 # (SKIP seconds) the time the process spends on a processor is read over SECONDS of fights,
@@ -103,7 +103,7 @@ for round in $(seq "$rounds"); do
   done
   echo "round $round done ($(date -u +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg))" >&2
 done
-echo "processor time while playing, % of one core: $rounds rounds of $seconds s; Xvfb 1920x1080x24 + openbox;"
+echo "processor time while playing, % of one core: $rounds rounds of $seconds s; Xvfb ${ZX_XVFB_SIZE:-1920x1080}x24 + openbox;"
 echo "SDL_AUDIODRIVER=dummy; $(nproc) cores, load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!labels[@]}"; do
   echo "  ${labels[$i]}: ${games[$i]}${renderers[$i]:+ (SDL_RENDER_DRIVER=${renderers[$i]})}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private X server of 1920 x 1080 with a small window manager (openbox),
-# as a player's desktop has one: fullscreen and focus only mean something there.
+# Runs a command on a private X server of 1920 x 1080 (or ZX_XVFB_SIZE, e.g. 3840x2160) with
+# a small window manager (openbox), as a player's desktop has one: fullscreen and focus only
+# mean something there.
 # Usage: with_wm.sh COMMAND [ARG]...
 set -euo pipefail
 command -v openbox >/dev/null || { echo "with_wm.sh: openbox is not installed" >&2; exit 1; }
@@ -17,9 +18,9 @@ trap cleanup EXIT
 # ZX_XVFB_DISPLAY names one (on a machine shared by several people, each keeps to theirs).
 mkfifo "$tmp/display"
 if [ -n "${ZX_XVFB_DISPLAY:-}" ]; then
-  Xvfb ":$ZX_XVFB_DISPLAY" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  Xvfb ":$ZX_XVFB_DISPLAY" -displayfd 3 -screen 0 "${ZX_XVFB_SIZE:-1920x1080}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 else
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${ZX_XVFB_SIZE:-1920x1080}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 fi
 xvfb_pid=$!
 read -r -t 20 n <"$tmp/display"

@@ -47,23 +47,46 @@ void SharpScale::Prepare(int pictureWidth, int pictureHeight, const Fill& fill) 
     fill_ = fill;
     columns_.clear();
     rows_.clear();
-    if (!fill.smooth || pictureWidth <= 0 || pictureHeight <= 0) return;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || fill.width <= 0 || fill.height <= 0) return;
+    if (!fill.smooth) {
+        rows_.resize(size_t(fill.height));
+        for (int y = 0; y < fill.height; ++y) rows_[size_t(y)] = {y / fill.factor, y / fill.factor, 0};
+        return;
+    }
     MakeTaps(pictureWidth, fill.factor, fill.width, columns_);
     MakeTaps(pictureHeight, fill.factor, fill.height, rows_);
-    across_.assign(size_t(2) * size_t(fill.width) * 4, 0);
+    lanes_.assign(size_t(pictureWidth), 0);
+    across_.assign(size_t(2) * size_t(fill.width), 0);
 }
 
-void SharpScale::Draw(const uint32_t* picture, PixelRows out) {
-    if (pictureWidth_ <= 0 || pictureHeight_ <= 0 || fill_.width <= 0 || fill_.height <= 0) return;
+void SharpScale::Draw(const uint32_t* picture, PixelRows out, const std::vector<uint8_t>* changed) {
+    if (rows_.empty()) return;
+    if (changed && changed->size() != size_t(pictureHeight_)) changed = nullptr;
     if (fill_.smooth)
-        DrawSmooth(picture, out);
+        DrawSmooth(picture, out, changed);
     else
-        DrawBlocks(picture, out);
+        DrawBlocks(picture, out, changed);
 }
 
-void SharpScale::DrawBlocks(const uint32_t* picture, PixelRows out) const {
+void SharpScale::ShownRows(const std::vector<uint8_t>& changed, std::vector<std::pair<int, int>>& spans) const {
+    spans.clear();
+    if (changed.size() != size_t(pictureHeight_)) {
+        if (!rows_.empty()) spans.emplace_back(0, int(rows_.size()));
+        return;
+    }
+    for (int y = 0; y < int(rows_.size()); ++y) {
+        if (!Shows(y, &changed)) continue;
+        if (!spans.empty() && spans.back().second == y)
+            spans.back().second = y + 1;
+        else
+            spans.emplace_back(y, y + 1);
+    }
+}
+
+void SharpScale::DrawBlocks(const uint32_t* picture, PixelRows out, const std::vector<uint8_t>* changed) const {
     const int k = fill_.factor;
     for (int y = 0; y < pictureHeight_; ++y) {
+        if (changed && !(*changed)[size_t(y)]) continue;
         const uint32_t* from = picture + size_t(y) * size_t(pictureWidth_);
         uint32_t* first = out.data + size_t(y) * size_t(k) * size_t(out.pitch);
         uint32_t* to = first;
@@ -73,40 +96,54 @@ void SharpScale::DrawBlocks(const uint32_t* picture, PixelRows out) const {
     }
 }
 
-void SharpScale::DrawSmooth(const uint32_t* picture, PixelRows out) {
-    const size_t lanes = size_t(fill_.width) * 4;
+void SharpScale::DrawSmooth(const uint32_t* picture, PixelRows out, const std::vector<uint8_t>* changed) {
+    const size_t width = size_t(fill_.width), lanes = width * 4;
     int held[2] = {-1, -1};  // the picture row each half of across_ holds
-    // A picture row mixed across into 16-bit blue, green, red and a spare lane, kept in the
-    // half of across_ that its parity names: a shown row mixes two neighbouring rows at most.
     auto across = [&](int row) -> const uint16_t* {
-        uint16_t* to = across_.data() + size_t(row & 1) * lanes;
-        if (held[row & 1] == row) return to;
-        held[row & 1] = row;
-        const uint32_t* from = picture + size_t(row) * size_t(pictureWidth_);
-        for (const Tap& tap : columns_) {
-            const uint32_t a = from[tap.first], b = from[tap.second];
-            const uint32_t wa = uint32_t(kOne - tap.weight), wb = uint32_t(tap.weight);
-            const uint32_t redBlue = wa * (a & 0xff00ffu) + wb * (b & 0xff00ffu);
-            const uint32_t green = wa * ((a >> 8) & 0xffu) + wb * ((b >> 8) & 0xffu);
-            to[0] = uint16_t(redBlue & 0xffffu);
-            to[1] = uint16_t(green);
-            to[2] = uint16_t(redBlue >> 16);
-            to[3] = 0;
-            to += 4;
+        uint64_t* to = across_.data() + size_t(row & 1) * width;
+        if (held[row & 1] != row) {
+            held[row & 1] = row;
+            const uint32_t* from = picture + size_t(row) * size_t(pictureWidth_);
+            for (size_t x = 0; x < size_t(pictureWidth_); ++x) {
+                const uint64_t p = from[x];
+                lanes_[x] = (p & 0xffu) | ((p & 0xff00u) << 8) | ((p & 0xff0000u) << 16);
+            }
+            const uint64_t* spread = lanes_.data();
+            for (size_t x = 0; x < width; ++x) {
+                const Tap& tap = columns_[x];
+                to[x] = uint64_t(kOne - tap.weight) * spread[tap.first] + uint64_t(tap.weight) * spread[tap.second];
+            }
         }
-        return to - lanes;
+        return reinterpret_cast<const uint16_t*>(to);
     };
+    int lastPure = -1;  // the picture row the shown row above showed alone, when it did
     for (int y = 0; y < fill_.height; ++y) {
+        const int drawnAbove = lastPure;
+        lastPure = -1;
+        if (!Shows(y, changed)) continue;
         const Tap& tap = rows_[size_t(y)];
         auto* __restrict to = reinterpret_cast<uint8_t*>(out.data + size_t(y) * size_t(out.pitch));
-        const uint16_t* __restrict a = across(tap.first);
         if (tap.weight == 0 || tap.first == tap.second) {
+            lastPure = tap.first;
+            // A row showing one picture row alone is the same as the row above when that did too.
+            if (drawnAbove == tap.first) {
+                std::memcpy(to, out.data + size_t(y - 1) * size_t(out.pitch), width * sizeof(uint32_t));
+                continue;
+            }
+            const uint16_t* __restrict a = across(tap.first);
             for (size_t i = 0; i < lanes; ++i) to[i] = uint8_t(a[i] >> 7);
             continue;
         }
+        const uint16_t* __restrict a = across(tap.first);
         const uint16_t* __restrict b = across(tap.second);
-        const uint32_t wa = uint32_t(kOne - tap.weight), wb = uint32_t(tap.weight);
-        for (size_t i = 0; i < lanes; ++i) to[i] = uint8_t((wa * a[i] + wb * b[i]) >> 14);
+        // (wa a + wb b) >> 14 in 16-bit steps, which vectorise twice as wide: with a = 128 a1 + a0
+        // (and b alike) it is (wa a1 + wb b1 + ((wa a0 + wb b0) >> 7)) >> 7, exactly.
+        const uint16_t wa = uint16_t(kOne - tap.weight), wb = uint16_t(tap.weight);
+        for (size_t i = 0; i < lanes; ++i) {
+            const uint16_t high = uint16_t(wa * uint16_t(a[i] >> 7) + wb * uint16_t(b[i] >> 7));
+            const uint16_t low = uint16_t(wa * uint16_t(a[i] & 127u) + wb * uint16_t(b[i] & 127u));
+            to[i] = uint8_t(uint16_t(high + uint16_t(low >> 7)) >> 7);
+        }
     }
 }
 

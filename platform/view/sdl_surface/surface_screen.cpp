@@ -1,9 +1,22 @@
 // Drawing in software into the window's pixels.
 #include "platform/view/sdl_surface/surface_screen.h"
 
+#include <algorithm>
+
 #include "platform/view/fill_rule.h"
 
 namespace view {
+
+namespace {
+
+// A copy of the pixels, and whether they differ from it; the copy is then brought up to date.
+bool Keep(std::vector<uint32_t>& kept, const uint32_t* pixels, size_t count) {
+    const bool same = kept.size() == count && (count == 0 || std::equal(kept.begin(), kept.end(), pixels));
+    if (!same) kept.assign(pixels, pixels + count);
+    return same;
+}
+
+}  // namespace
 
 bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
     if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return true;
@@ -21,6 +34,29 @@ bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
     // Our pixels are 0x00RRGGBB; a window of another layout gets them converted.
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    // Only the picture's rows that changed since the window last showed it, under the same note.
+    const size_t pictureSize = size_t(picture.width) * size_t(picture.height);
+    const bool samePicture = lastPicture_.size() == pictureSize;
+    const bool sameNote = Keep(lastNote_, note.pixels, note.pixels ? size_t(note.width) * size_t(note.height) : 0) &&
+                          lastNoteWidth_ == note.width;
+    lastNoteWidth_ = note.width;
+    const bool onlyChanges = !whole && direct && samePicture && sameNote;
+    if (onlyChanges) {
+        changed_.assign(size_t(picture.height), 0);
+        bool any = false;
+        for (int y = 0; y < picture.height; ++y) {
+            const size_t at = size_t(y) * size_t(picture.width);
+            if (std::equal(picture.pixels + at, picture.pixels + at + size_t(picture.width), lastPicture_.data() + at))
+                continue;
+            changed_[size_t(y)] = 1;
+            std::copy_n(picture.pixels + at, picture.width, lastPicture_.data() + at);
+            any = true;
+        }
+        if (!any) return true;
+    } else {
+        Keep(lastPicture_, picture.pixels, pictureSize);
+    }
+
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     PixelRows out;
@@ -31,7 +67,7 @@ bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
         staging_.resize(size_t(shown_.w) * size_t(shown_.h));
         out = {staging_.data(), shown_.w};
     }
-    scale_.Draw(picture.pixels, out);
+    scale_.Draw(picture.pixels, out, onlyChanges ? &changed_ : nullptr);
     if (note.pixels && note.width > 0 && note.height > 0) {
         // Within the picture, so that sending the picture's rectangle sends the note too.
         const Rect at = NotePlace(shown_, picture.width, picture.height, note.width, note.height);
@@ -51,8 +87,20 @@ bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!ok) return false;
     if (whole) return SDL_UpdateWindowSurface(window_) == 0;
-    const SDL_Rect rect{shown_.x, shown_.y, shown_.w, shown_.h};
-    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
+    // The rows drawn, as few rectangles as is reasonable: a short gap is sent rather than split.
+    std::vector<SDL_Rect> rects;
+    if (onlyChanges) {
+        scale_.ShownRows(changed_, spans_);
+        for (const auto& [first, end] : spans_) {
+            if (!rects.empty() && first - (rects.back().y - shown_.y + rects.back().h) < 16)
+                rects.back().h = shown_.y + end - rects.back().y;
+            else
+                rects.push_back({shown_.x, shown_.y + first, shown_.w, end - first});
+        }
+    } else {
+        rects.push_back({shown_.x, shown_.y, shown_.w, shown_.h});
+    }
+    return SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) == 0;
 }
 
 bool SurfaceScreen::Capture(Picture picture, Picture note, std::vector<uint32_t>& pixels, int& width, int& height) {

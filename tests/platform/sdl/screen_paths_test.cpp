@@ -96,6 +96,34 @@ TEST_F(ScreenPathsTest, GraphicsCardAndSoftwareShowTheSamePixels) {
     }
 }
 
+// In software a new frame redraws only the rows that changed: the window then holds what a
+// whole redraw would give, note included.
+TEST_F(ScreenPathsTest, SoftwareRedrawsOnlyChangesAndLosesNothing) {
+    SDL_Window* window = SDL_CreateWindow("screen paths", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1920, 1080,
+                                          SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const std::vector<uint32_t> first = Frame(0), note = Frame(1);
+    std::vector<uint32_t> second = first;
+    for (int x = 0; x < kW; ++x) second[size_t(150) * kW + size_t(x)] = 0xff00ffu;
+    const view::Picture small{note.data(), 40, 12};
+    std::vector<uint32_t> want, got;
+    int w = 0, h = 0;
+    view::SurfaceScreen fresh(window);
+    ASSERT_TRUE(fresh.Capture({second.data(), kW, kH}, small, want, w, h));
+    view::SurfaceScreen screen(window);
+    ASSERT_TRUE(screen.Show({first.data(), kW, kH}, small, true));
+    ASSERT_TRUE(screen.Show({second.data(), kW, kH}, small, false));
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    got.resize(size_t(w) * size_t(h));
+    ASSERT_EQ(SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                                got.data(), w * 4),
+              0);
+    for (uint32_t& p : got) p &= 0xffffffu;
+    EXPECT_TRUE(got == want);
+    SDL_DestroyWindow(window);
+}
+
 TEST_F(ScreenPathsTest, OpenGlOnASoftwareRasteriserIsNotTakenForAGraphicsCard) {
     SDL_Window* window = SDL_CreateWindow("screen paths", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 256, 384,
                                           SDL_WINDOW_HIDDEN);

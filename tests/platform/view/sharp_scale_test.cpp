@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/view/fill_rule.h"
@@ -131,6 +132,41 @@ TEST(SharpScaleTest, ANewSizeIsMadeAfresh) {
     once.Prepare(kW, kH, small);
     once.Draw(picture.data(), {a.data(), small.width});
     EXPECT_TRUE(std::equal(a.begin(), a.begin() + small.width * small.height, b.begin()));
+}
+
+// A frame drawn over the last one with only its changed rows gives the whole frame: at a
+// sharp bilinear size (a changed row shows in the rows mixing it with a neighbour too) and
+// at a whole factor, and the rows it reports are exactly those that differ.
+TEST(SharpScaleTest, OnlyTheChangedRowsAreDrawnAndTheyAreEnough) {
+    std::vector<uint32_t> before = Picture(kW, kH, 5), after = before;
+    std::vector<uint8_t> changed(kH, 0);
+    for (int y : {0, 1, 77, 200, 201, 202, 383}) {
+        changed[size_t(y)] = 1;
+        for (int x = 0; x < kW; x += 3) after[size_t(y) * kW + size_t(x)] ^= 0x804020u;
+    }
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const view::Fill fill = view::FillArea(w, h, kW, kH);
+        view::SharpScale scale;
+        scale.Prepare(kW, kH, fill);
+        std::vector<uint32_t> whole(size_t(fill.width) * size_t(fill.height)), partly(whole.size());
+        scale.Draw(after.data(), {whole.data(), fill.width});
+        scale.Draw(before.data(), {partly.data(), fill.width});
+        const std::vector<uint32_t> old = partly;
+        scale.Draw(after.data(), {partly.data(), fill.width}, &changed);
+        EXPECT_TRUE(partly == whole);
+        std::vector<std::pair<int, int>> spans;
+        scale.ShownRows(changed, spans);
+        std::vector<uint8_t> reported(size_t(fill.height), 0);
+        for (const auto& [first, end] : spans)
+            for (int y = first; y < end; ++y) reported[size_t(y)] = 1;
+        for (int y = 0; y < fill.height; ++y) {
+            const auto row = [&](const std::vector<uint32_t>& p) { return p.begin() + ptrdiff_t(y) * fill.width; };
+            const bool differs = !std::equal(row(old), row(old) + fill.width, row(whole));
+            // A reported row may come out the same (a mix that hides the change), never the other way.
+            EXPECT_TRUE(!differs || reported[size_t(y)]) << "row " << y << " changed unreported";
+        }
+    }
 }
 
 }  // namespace
