@@ -7,7 +7,8 @@
 # through the first areas) in its window at normal speed; after the title and the story
 # (SKIP seconds) the time the process spends on a processor is read over SECONDS of fights,
 # area intros and clears. Within a round every build and mode is measured one after the
-# other, so a busy spell of the machine falls on all of them alike.
+# other, so a busy spell of the machine falls on all of them alike. The peak memory (VmHWM)
+# of each measured game is printed too.
 #
 # Usage: bench/cpu_play.sh [-r ROUNDS] [-s SECONDS] [-m "1x 2x fullscreen"] LABEL=BUILD_DIR[@RENDERER]...
 #   RENDERER sets SDL_RENDER_DRIVER for that entry (software, opengl, opengles2...).
@@ -88,11 +89,12 @@ measure() {  # label, renderer, game, mode
   find_window '^ZANDORAX Ver1\.02( - REPLAY 1x)?$' >/dev/null
   sleep "$skip"
   percent=$(cpu_over "$pid")
+  peak=$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status")
   [ -z "${ZX_BENCH_SHOTS:-}" ] || import -window root "$ZX_BENCH_SHOTS/$label-$mode-$round.png"
   # A replay that ended early (another game's rules) measured something else.
   kill -0 "$pid" 2>/dev/null || { echo "$label $mode: the replay ended before the measurement did" >&2; exit 1; }
   stop "$pid"
-  echo "$label $mode $percent"
+  echo "$label $mode $percent $peak"
 }
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
@@ -111,8 +113,8 @@ done
 floor_median=$(awk '$1 == "floor" {print $3}' "$results" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
 first=${labels[0]}
 printf '  %-22s %7s %7s %7s  %8s  %9s\n' "" min median max "/ floor" "/ $first"
-summary() {  # label mode
-  awk -v l="$1" -v m="$2" '$1 == l && $2 == m {print $3}' "$results" | sort -n |
+summary() {  # label mode [field]
+  awk -v l="$1" -v m="$2" -v f="${3:-3}" '$1 == l && $2 == m {print $f}' "$results" | sort -n |
     awk '{v[NR]=$1} END {if (NR) print v[1], v[int((NR+1)/2)], v[NR]}'
 }
 row() {  # label mode
@@ -127,4 +129,14 @@ row() {  # label mode
 row floor 1x
 for mode in $modes; do
   for label in "${labels[@]}"; do row "$label" "$mode"; done
+done
+echo "peak memory (VmHWM), MB:"
+printf '  %-22s %7s %7s %7s\n' "" min median max
+for mode in $modes; do
+  for label in "${labels[@]}"; do
+    s=$(summary "$label" "$mode" 4)
+    [ -n "$s" ] || continue
+    read -r lo med hi <<<"$s"
+    printf '  %-22s %7s %7s %7s\n' "$label $mode" "$lo" "$med" "$hi"
+  done
 done

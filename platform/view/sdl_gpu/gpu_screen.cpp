@@ -13,6 +13,7 @@
 
 #ifdef _WIN32
 #include <d3d9.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -29,6 +30,34 @@ bool SoftwareName(const std::string& name) {
                        [&](const char* s) { return name.find(s) != std::string::npos; });
 }
 
+#ifdef _WIN32
+// Under Wine, Direct3D is drawn through the host's OpenGL on an adapter with a made-up name;
+// OpenGL names the host's real renderer, and the host's own devices tell whether it has a card.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+bool WineHostHasGraphicsDevice() {
+    using DosName = WCHAR*(CDECL*)(const char*);
+    auto dosName = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!dosName) return true;
+    WCHAR* name = dosName("/dev/dri");
+    if (!name) return false;
+    const bool there = GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES;
+    HeapFree(GetProcessHeap(), 0, name);
+    return there;
+}
+#endif
+
+// Whether the device a renderer of this driver draws on can be told before choosing it.
+bool CanTellDevice(const std::string& driver) {
+    if (driver.rfind("opengl", 0) == 0) return true;
+#ifdef _WIN32
+    return driver == "direct3d" && !UnderWine();
+#else
+    return false;
+#endif
+}
+
 // The device the renderer draws on, as its driver names it; "" when it cannot be told.
 std::string DeviceName(SDL_Renderer* renderer, const std::string& driver) {
     if (driver.rfind("opengl", 0) == 0) {
@@ -38,7 +67,7 @@ std::string DeviceName(SDL_Renderer* renderer, const std::string& driver) {
         return name ? reinterpret_cast<const char*>(name) : "";
     }
 #ifdef _WIN32
-    if (driver == "direct3d") {
+    if (driver == "direct3d" && !UnderWine()) {
         IDirect3DDevice9* device = SDL_RenderGetD3D9Device(renderer);
         IDirect3D9* d3d = nullptr;
         std::string name;
@@ -144,7 +173,7 @@ private:
 
 bool MayHaveGraphicsCard() {
 #ifdef _WIN32
-    return true;
+    return !UnderWine() || WineHostHasGraphicsDevice();
 #else
     struct stat info {};
     return stat("/dev/dri", &info) == 0;
@@ -159,6 +188,7 @@ std::unique_ptr<Screen> OpenGpuScreen(SDL_Window* window, const std::string& dri
         if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
         const std::string name = info.name;
         if (name == "software" || (!driver.empty() && name != driver)) continue;
+        if (hardwareOnly && !CanTellDevice(name)) continue;
         SDL_Renderer* renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) {
             why = name + ": " + SDL_GetError();

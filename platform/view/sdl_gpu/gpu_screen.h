@@ -14,7 +14,7 @@ namespace view {
 // A screen on SDL's renderer `driver` ("" for the first accelerated one), or null with the
 // reason in `why`. With `hardwareOnly`, only where it runs on a graphics card: OpenGL whose
 // renderer is not a software rasteriser, Direct3D on an adapter that is not Microsoft's
-// software one.
+// software one (under Wine, whose Direct3D names a made-up adapter, OpenGL only).
 std::unique_ptr<Screen> OpenGpuScreen(SDL_Window* window, const std::string& driver, bool hardwareOnly,
                                       std::string& why);
 
