@@ -312,6 +312,14 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                    h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
+        pictureWidth_ = w;
+        pictureHeight_ = h;
+        onScreen_.width = w;
+        onScreen_.height = h;
+        onScreen_.pixels.assign(size_t(w) * size_t(h), 0);
+        // Before the window is watched: an OpenGL renderer makes the X window anew, and the
+        // one it replaces must not read as closed from outside.
+        OpenScreen();
         WatchX11Window(window_);
         SDL_SetWindowMinimumSize(window_, w, h);
         if (!icon_.pixels.empty()) {
@@ -321,12 +329,6 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
                 SDL_FreeSurface(icon);
             }
         }
-        pictureWidth_ = w;
-        pictureHeight_ = h;
-        onScreen_.width = w;
-        onScreen_.height = h;
-        onScreen_.pixels.assign(size_t(w) * size_t(h), 0);
-        OpenScreen();
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     }
     caption_ = caption;

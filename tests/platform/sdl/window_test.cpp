@@ -170,6 +170,23 @@ TEST_F(GameWindowTest, ResizedWhereWholeFactorsLeaveTooMuchThePictureFillsItCris
     EXPECT_TRUE(g.Close()) << g.child.Stderr();
 }
 
+// A player may choose SDL's renderer: OpenGL (Mesa's software rasteriser here) draws the
+// title as the software path does, and a resize keeps it playing.
+TEST_F(GameWindowTest, ARendererThePlayerChoosesShowsTheSamePicture) {
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    Game g({"--scale", "1"});
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_NE(g.window, 0u) << g.child.Stderr();
+    EXPECT_EQ(Compare(g.Grab(), 1, 0, 0), "");
+    g.x.Resize(g.window, 512, 768);
+    ASSERT_EQ(g.x.AwaitSize(g.window, {512, 768}, 3000), std::make_pair(512, 768));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Compare(g.Grab(), 2, 0, 0), "");
+    EXPECT_EQ(g.child.Stderr().find("drawing in software"), std::string::npos) << g.child.Stderr();
+    EXPECT_TRUE(g.Close()) << g.child.Stderr();
+}
+
 TEST_F(GameWindowTest, AutoScaleTakesTheLargestFactorThatFitsTheDesktop) {
     X11Driver::Display x;
     int screenW = 0, screenH = 0;
