@@ -373,7 +373,8 @@ void SdlHost::OpenScreen() {
     if (!driver.empty() ? driver != "software" : view::MayHaveGraphicsCard()) {
         screen_ = view::OpenGpuScreen(window_, driver, driver.empty(), why);
         if (!screen_ && !driver.empty())
-            std::fprintf(stderr, "zandorax: cannot draw with %s (%s); drawing in software\n", driver.c_str(), why.c_str());
+            std::fprintf(stderr, "zandorax: cannot draw with %s (%s); drawing in software\n", driver.c_str(),
+                         why.c_str());
     }
     if (!screen_) screen_ = std::make_unique<view::SurfaceScreen>(window_);
 }
@@ -414,7 +415,8 @@ void SdlHost::ShowNote(const std::string& text, double ms) {
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x)
             if (mask.on[size_t(y) * size_t(mask.width) + size_t(x)])
-                noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] = M_Function::RGB(255, 255, 255);
+                noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] =
+                    M_Function::RGB(255, 255, 255);
     noteUntil_ = NowMs() + ms;
     Repaint();
 }

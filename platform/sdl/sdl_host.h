@@ -111,9 +111,9 @@ private:
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
 
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<view::Screen> screen_;  // from ShowWindow on
+    std::unique_ptr<view::Screen> screen_;      // from ShowWindow on
     int pictureWidth_ = 0, pictureHeight_ = 0;  // the window's picture size
-    M_Function::Image onScreen_;  // what the window shows: the picture, or the dialog over it
+    M_Function::Image onScreen_;                // what the window shows: the picture, or the dialog over it
     std::string caption_, captionNote_;
     M_Function::Image noteImage_;
     double noteUntil_ = -1;  // no note

@@ -24,8 +24,9 @@ namespace {
 
 // What a software rasteriser calls itself in OpenGL's renderer string (or Direct3D's adapter).
 bool SoftwareName(const std::string& name) {
-    static const std::array<const char*, 8> kSoftware = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer",
-                                                         "SwiftShader", "lavapipe", "GDI Generic", "Basic Render"};
+    static const std::array<const char*, 8> kSoftware = {
+        "llvmpipe",    "softpipe", "swrast",      "Software Rasterizer",
+        "SwiftShader", "lavapipe", "GDI Generic", "Basic Render"};
     return std::any_of(kSoftware.begin(), kSoftware.end(),
                        [&](const char* s) { return name.find(s) != std::string::npos; });
 }
@@ -151,7 +152,8 @@ private:
             const Rect seen = Visible(at, shown_);
             if (seen.w <= 0 || seen.h <= 0) return ok;
             noteScaled_.resize(size_t(seen.w) * size_t(seen.h));
-            StretchNearest(note.pixels, note.width, note.height, {noteScaled_.data(), seen.w}, at.w, at.h, seen.w, seen.h);
+            StretchNearest(note.pixels, note.width, note.height, {noteScaled_.data(), seen.w}, at.w, at.h, seen.w,
+                           seen.h);
             const SDL_Rect to{seen.x, seen.y, seen.w, seen.h};
             ok = Texture(note_, SDL_TEXTUREACCESS_STREAMING, seen.w, seen.h, SDL_ScaleModeNearest) &&
                  SDL_UpdateTexture(note_, nullptr, noteScaled_.data(), seen.w * 4) == 0 &&

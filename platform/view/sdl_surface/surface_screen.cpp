@@ -61,8 +61,9 @@ bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     PixelRows out;
     if (direct) {
-        out = {static_cast<uint32_t*>(surface->pixels) + size_t(shown_.y) * size_t(surface->pitch / 4) + size_t(shown_.x),
-               surface->pitch / 4};
+        out = {
+            static_cast<uint32_t*>(surface->pixels) + size_t(shown_.y) * size_t(surface->pitch / 4) + size_t(shown_.x),
+            surface->pitch / 4};
     } else {
         staging_.resize(size_t(shown_.w) * size_t(shown_.h));
         out = {staging_.data(), shown_.w};
@@ -73,9 +74,10 @@ bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
         const Rect at = NotePlace(shown_, picture.width, picture.height, note.width, note.height);
         const Rect seen = Visible(at, shown_);
         if (seen.w > 0 && seen.h > 0)
-            StretchNearest(note.pixels, note.width, note.height,
-                           {out.data + size_t(at.y - shown_.y) * size_t(out.pitch) + size_t(at.x - shown_.x), out.pitch},
-                           at.w, at.h, seen.w, seen.h);
+            StretchNearest(
+                note.pixels, note.width, note.height,
+                {out.data + size_t(at.y - shown_.y) * size_t(out.pitch) + size_t(at.x - shown_.x), out.pitch}, at.w,
+                at.h, seen.w, seen.h);
     }
     bool ok = true;
     if (!direct) {

@@ -1,9 +1,9 @@
 #pragma once
 // The picture drawn in software straight into the window's own pixels: one pass from the
 // picture to the screen, and only what changed sent to the display: the rows a changed
-// picture row shows (the bars are drawn when the size changes). The way to draw wherever there is no graphics card. Wants
-// SDL_HINT_FRAMEBUFFER_ACCELERATION "0", as the host sets it; otherwise SDL puts a renderer
-// of its own behind the window's pixels.
+// picture row shows (the bars are drawn when the size changes). The way to draw wherever there is no graphics card.
+// Wants SDL_HINT_FRAMEBUFFER_ACCELERATION "0", as the host sets it; otherwise SDL puts a renderer of its own behind the
+// window's pixels.
 #include <SDL.h>
 
 #include <vector>

@@ -48,8 +48,8 @@ TEST_F(ScreenPathsTest, GraphicsCardAndSoftwareShowTheSamePixels) {
         int w, h;
         int maxLevels;  // how far a channel may differ
     } const cases[] = {
-        {256, 384, 0},    // 1x
-        {512, 768, 0},    // 2x
+        {256, 384, 0},  // 1x
+        {512, 768, 0},  // 2x
         // Sharp bilinear: the software path's weights are 128ths and its sums rounded down (as
         // SDL's software renderer had them); Mesa's filter weighs in 256ths and rounds. Only
         // pixels on a smoothed edge differ, by at most 4 of 255 (measured: 3 on blocks, 4 on noise).
@@ -59,8 +59,8 @@ TEST_F(ScreenPathsTest, GraphicsCardAndSoftwareShowTheSamePixels) {
     const std::vector<uint32_t> note = Frame(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        SDL_Window* window =
-            SDL_CreateWindow("screen paths", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, c.w, c.h, SDL_WINDOW_HIDDEN);
+        SDL_Window* window = SDL_CreateWindow("screen paths", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, c.w,
+                                              c.h, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         std::string why;
         for (int kind = 0; kind < 2; ++kind) {
@@ -125,8 +125,8 @@ TEST_F(ScreenPathsTest, SoftwareRedrawsOnlyChangesAndLosesNothing) {
 }
 
 TEST_F(ScreenPathsTest, OpenGlOnASoftwareRasteriserIsNotTakenForAGraphicsCard) {
-    SDL_Window* window = SDL_CreateWindow("screen paths", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 256, 384,
-                                          SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("screen paths", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 256, 384, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     std::string why;
     EXPECT_FALSE(view::OpenGpuScreen(window, "", true, why));
