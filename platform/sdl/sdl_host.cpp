@@ -37,6 +37,9 @@ static_assert(int(input::PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(input::
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 2048;
 constexpr double kNoteMs = 1500;
+// --mute says so as the window opens, for longer: the player is still finding the window.
+constexpr double kStartNoteMs = 3000;
+constexpr int kNoteMargin = 8;  // picture pixels between the note and the picture's edges
 // Room for a window frame and caption around the picture (behaviour.md [window-size]).
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
@@ -327,6 +330,7 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture_) Fatal(std::string("cannot draw in the game window: ") + SDL_GetError());
+        if (muted_) ShowNote("SOUND OFF", kStartNoteMs);
     }
     caption_ = caption;
     SDL_SetWindowTitle(window_, WindowTitle().c_str());
@@ -407,11 +411,15 @@ void SdlHost::SetCaptionNote(const std::string& note) {
 }
 
 void SdlHost::ShowNote(const std::string& text, double ms) {
-    // White capitals on the dialog's blue, in the picture's own pixels, scaled with it.
+    // White capitals on the dialog's blue, in the picture's own pixels, scaled with it: a band
+    // across the picture, so it hides the status line under it whole ("TRIAL" and its
+    // number, however many digits) rather than leaving part of it beside the note.
     M_Function::TextMask mask;
     if (!font_ || !font_->Raster(text, 12, mask) || mask.width <= 0) return;
     constexpr int kPad = 4;
-    noteImage_.width = mask.width + 2 * kPad;
+    int pictureW = 0;
+    if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &pictureW, nullptr);
+    noteImage_.width = std::max(mask.width + 2 * kPad, pictureW - 2 * kNoteMargin);
     noteImage_.height = mask.height + 2 * kPad;
     noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), M_Function::RGB(10, 18, 64));
     for (int y = 0; y < mask.height; ++y)
@@ -435,7 +443,7 @@ void SdlHost::DrawNote() {
     if (w <= 0 || h <= 0) return;
     // Near the picture's top left corner, at the picture's scale.
     const double sx = double(shown_.w) / w, sy = double(shown_.h) / h;
-    const SDL_Rect at{shown_.x + int(8 * sx), shown_.y + int(8 * sy), int(noteImage_.width * sx),
+    const SDL_Rect at{shown_.x + int(kNoteMargin * sx), shown_.y + int(kNoteMargin * sy), int(noteImage_.width * sx),
                       int(noteImage_.height * sy)};
     SDL_RenderCopy(renderer_, note_, nullptr, &at);
 }
@@ -471,8 +479,9 @@ std::string SdlHost::ProgramDir() {
         dir = base;
         SDL_free(base);
     }
-    // Windows ends the path with a backslash; the data's path is joined with '/', which
-    // Windows takes as well. A drive's root keeps its separator.
+    // Windows ends the path with a backslash; the data's path is joined with the system's own
+    // separator (PathSeparator), so a message names it as the player writes it. A drive's
+    // root keeps its separator.
     while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\') && dir[dir.size() - 2] != ':') dir.pop_back();
     // The build tree keeps data/ beside the program; an installed tree keeps it in
     // share/zandorax/ beside bin/, found from here so the whole tree may move.
@@ -487,6 +496,8 @@ std::string SdlHost::ProgramDir() {
     }
     return dir;
 }
+
+char SdlHost::PathSeparator() { return char(std::filesystem::path::preferred_separator); }
 
 bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;

@@ -1,7 +1,8 @@
 // The Windows zip's game under Wine, beside the Linux build on the same X server: the zip
 // holds what its read-me says, the program reports its version, its title is the Linux
 // title pixel for pixel, Space leads to the story, the close box ends it with status 0, and
-// a game it records checks on Linux.
+// a game it records checks on Linux. Unzipped into a folder named in other scripts, it
+// starts, records and replays there; started without a console, it answers in a box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +22,21 @@ namespace fs = std::filesystem;
 const std::string kCaption = "ZANDORAX Ver1.02";
 // The unzipped folder's path holds a blank on purpose.
 const fs::path kFolder = ZX_WINDOWS_FOLDER;
+// A blank, Cyrillic and Japanese in the folder's name.
+const fs::path kUnicodeFolder = ZX_WINDOWS_UNICODE_FOLDER;
 
+// Wine reads the Unix side's names (the command line, the folders) in the locale's encoding;
+// a player's desktop has a UTF-8 one.
 std::vector<std::string> WineEnv() {
-    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
+            "LC_ALL=C.UTF-8"};
+}
+
+// A path as a Windows player writes it: Wine's Z: drive is the Unix root.
+std::string WindowsPath(const fs::path& path) {
+    std::string out = "Z:" + path.string();
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
 }
 
 std::vector<std::string> WindowsGame(const std::vector<std::string>& args) {
@@ -251,6 +264,56 @@ TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
     EXPECT_GT(frames, 0) << "the game recorded on Windows never reached the fight";
     const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
     EXPECT_EQ(status, 0) << report;
+}
+
+TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
+    // Started by its Windows path, from the folder (as a shortcut starts it), recording into it.
+    fs::current_path(kUnicodeFolder);
+    const fs::path record = kUnicodeFolder / "партия ゲーム.zxr";
+    fs::remove(record);
+    {
+        Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--record",
+                WindowsPath(record)},
+               WineEnv());
+        ASSERT_NE(g.window, 0u) << "the game shows no window from " << kUnicodeFolder << ": " << g.child.Stderr();
+        const Picture title = g.Grab();
+        EXPECT_TRUE(AnyLit(title.Rows(0, title.height))) << "no title: the data folder was not found";
+        g.Key("space");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
+    }
+    ASSERT_TRUE(fs::is_regular_file(record)) << "no replay written in " << kUnicodeFolder;
+    const auto [onLinux, linuxStatus] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
+    EXPECT_EQ(linuxStatus, 0) << onLinux;
+    const auto [onWindows, windowsStatus] =
+        Capture("LC_ALL=C.UTF-8 " + WineCommand(ZX_WINDOWS_SIM, "--replay " + Quoted(WindowsPath(record)) + " 2>&1"));
+    EXPECT_EQ(windowsStatus, 0) << onWindows;
+
+    // A replay recorded on Linux, copied there, plays in the window to its end and matches.
+    const fs::path copied = kUnicodeFolder / "с Linux リプレイ.zxr";
+    fs::copy_file(ZX_SHORT_REPLAY, copied, fs::copy_options::overwrite_existing);
+    Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--replay", WindowsPath(copied)},
+           WineEnv());
+    ASSERT_NE(g.window, 0u) << g.child.Stderr();
+    const auto status = g.child.WaitExit(180000);
+    EXPECT_EQ(status, std::optional<int>(0)) << g.child.Stderr();
+}
+
+TEST(WindowsUnicodeFolderTest, WithoutAConsoleAnUnusableReplayIsSaidInABox) {
+    // No standard handles and no console to attach to, as after a double-click: the message
+    // names the path as written, with its own separators and letters, and the box's close
+    // ends the program with the replay's status.
+    const fs::path missing = kUnicodeFolder / "нет такой.zxr";
+    X11Driver::Display x;
+    ASSERT_TRUE(x.ok());
+    X11Driver::Child child;
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 0<&- 1>&- 2>&-", ZX_WINE,
+                                  WindowsPath(kUnicodeFolder / "zandorax.exe"), "--replay", WindowsPath(missing)};
+    ASSERT_TRUE(child.Start(argv, WineEnv()));
+    const Window box = x.Find("ZANDORAX", 60000);
+    ASSERT_NE(box, 0u) << "no message box";
+    x.RequestClose(box);
+    EXPECT_EQ(child.WaitExit(30000), std::optional<int>(2));
 }
 
 }  // namespace
