@@ -60,6 +60,13 @@ int UsageError(std::ostream& err, const std::string& program, const std::string&
 
 }  // namespace
 
+namespace {
+
+const std::string kIndent(6, ' ');
+constexpr size_t kBoxLine = 50;  // characters: well within a box's width in its usual font
+
+}  // namespace
+
 std::string ForBox(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream lines(text);
@@ -71,7 +78,7 @@ std::string ForBox(const std::string& text) {
         const size_t words = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
         if (words != std::string::npos) {
             out.push_back(line.substr(2, gap - 2));
-            out.push_back("      " + line.substr(words));
+            out.push_back(kIndent + line.substr(words));
             describing = true;
         } else if (describing && indent != std::string::npos && indent > 2) {
             out.back() += " " + line.substr(indent);
@@ -80,8 +87,25 @@ std::string ForBox(const std::string& text) {
             describing = false;
         }
     }
+    // The descriptions wrapped here, short enough that the box never wraps them at its own
+    // margin, where a continued line would lose its indent.
     std::string joined;
-    for (const std::string& l : out) joined += l + "\n";
+    for (const std::string& l : out) {
+        if (l.rfind(kIndent, 0) != 0 || l.size() <= kBoxLine) {
+            joined += l + "\n";
+            continue;
+        }
+        std::istringstream words(l);
+        std::string word, wrapped = kIndent;
+        while (words >> word) {
+            if (wrapped.size() > kIndent.size() && wrapped.size() + 1 + word.size() > kBoxLine) {
+                joined += wrapped + "\n";
+                wrapped = kIndent;
+            }
+            wrapped += (wrapped.size() > kIndent.size() ? " " : "") + word;
+        }
+        joined += wrapped + "\n";
+    }
     return joined;
 }
 

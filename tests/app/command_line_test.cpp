@@ -117,8 +117,7 @@ TEST(CommandLineTest, TheBoxLaysEachOptionOutOnLinesOfItsOwn) {
     // A message box's font is proportional: no line may rely on blanks lining up a column.
     const std::string box = app::ForBox("zandorax: unknown option '-x'\n" + app::UsageText("zandorax"));
     EXPECT_EQ(box.rfind("zandorax: unknown option '-x'\nUsage: zandorax [OPTION]...\n", 0), 0u) << box;
-    EXPECT_NE(box.find("\n--scale N|auto\n      window size as a whole multiple of 256 x 384 (1 to 16); auto (the "
-                       "default) takes the largest that fits the desktop\n"),
+    EXPECT_NE(box.find("\n--scale N|auto\n      window size as a whole multiple of 256 x 384\n      (1 to 16); auto "),
               std::string::npos)
         << box;
     EXPECT_NE(box.find("\n--help, -h\n      show this help and exit\n"), std::string::npos) << box;
@@ -127,9 +126,12 @@ TEST(CommandLineTest, TheBoxLaysEachOptionOutOnLinesOfItsOwn) {
     int options = 0;
     while (std::getline(lines, line)) {
         options += line.rfind("--", 0) == 0;
-        EXPECT_EQ(line.find("  ", line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')),
-                  std::string::npos)
-            << "a column of blanks: " << line;
+        const size_t text = line.find_first_not_of(' ');
+        EXPECT_TRUE(text == std::string::npos || text == 0 || text == 6) << "an indent of its own: " << line;
+        EXPECT_EQ(line.find("  ", text == std::string::npos ? 0 : text), std::string::npos) << "a column: " << line;
+        if (text == 6) {
+            EXPECT_LE(line.size(), 50u) << "the box would wrap it, losing the indent: " << line;
+        }
     }
     EXPECT_EQ(options, 8);
 }

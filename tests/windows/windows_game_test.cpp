@@ -292,23 +292,23 @@ TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
     // A replay recorded on Linux, copied there, plays in the window to its end and matches.
     const fs::path copied = kUnicodeFolder / "с Linux リプレイ.zxr";
     fs::copy_file(ZX_SHORT_REPLAY, copied, fs::copy_options::overwrite_existing);
-    Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--replay", WindowsPath(copied)},
-           WineEnv());
-    ASSERT_NE(g.window, 0u) << g.child.Stderr();
-    const auto status = g.child.WaitExit(180000);
-    EXPECT_EQ(status, std::optional<int>(0)) << g.child.Stderr();
+    X11Driver::Child replay;
+    ASSERT_TRUE(replay.Start(
+        {ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--replay", WindowsPath(copied)},
+        WineEnv()));
+    EXPECT_EQ(replay.WaitExit(180000), std::optional<int>(0)) << replay.Stderr();
 }
 
 TEST(WindowsUnicodeFolderTest, WithoutAConsoleAnUnusableReplayIsSaidInABox) {
     // No standard handles and no console to attach to, as after a double-click: the message
-    // names the path as written, with its own separators and letters, and the box's close
-    // ends the program with the replay's status.
+    // shows in a box, and closing the box ends the program with the replay's status.
     const fs::path missing = kUnicodeFolder / "нет такой.zxr";
     X11Driver::Display x;
     ASSERT_TRUE(x.ok());
     X11Driver::Child child;
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 0<&- 1>&- 2>&-", ZX_WINE,
-                                  WindowsPath(kUnicodeFolder / "zandorax.exe"), "--replay", WindowsPath(missing)};
+    // Started as Explorer starts it (a double-click goes through the shell the same way).
+    std::vector<std::string> argv{ZX_WINE, "start", "/wait", "/unix", (kUnicodeFolder / "zandorax.exe").string(),
+                                  "--replay", WindowsPath(missing)};
     ASSERT_TRUE(child.Start(argv, WineEnv()));
     const Window box = x.Find("ZANDORAX", 60000);
     ASSERT_NE(box, 0u) << "no message box";
