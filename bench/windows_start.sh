@@ -5,7 +5,9 @@
 # audio, a Wine prefix of our own made before the rounds (its making, the first start in a
 # fresh prefix, is timed once on its own). The time is from the start to the first frame that
 # is not all black (bench/first_frame.cpp).
-# Usage: bench/windows_start.sh FIRST_FRAME_TOOL LINUX_GAME WINDOWS_FOLDER [ROUNDS [WINDOWS_FLOOR]]
+# WARM=1 keeps Wine's server and its services (explorer, plugplay, rpcss...) running between
+# starts, as a Windows session has them: what is timed is then the program's own start.
+# Usage: [WARM=1] bench/windows_start.sh FIRST_FRAME_TOOL LINUX_GAME WINDOWS_FOLDER [ROUNDS [WINDOWS_FLOOR]]
 #   e.g. bench/windows_start.sh build/bench/zandorax-first-frame build/zandorax \
 #          "build/windows/played here/ZANDORAX-1.02-windows-x64" 5 build/windows/game/windows/zandorax-floor.exe
 set -euo pipefail
@@ -43,6 +45,10 @@ start() {
 }
 
 first=$(start "$wine" "$folder/zandorax.exe" --scale 1)
+if [ -n "${WARM:-}" ]; then
+  wineserver -p
+  "$wine" cmd /c exit >/dev/null 2>&1
+fi
 : >"$tmp/results"
 kinds=(linux windows)
 [ -n "$floor" ] && kinds+=(floor)
@@ -59,7 +65,7 @@ for round in $(seq "$rounds"); do
     printf 'round %d: %s %.0f ms\n' "$round" "$which" "$ms" >&2
   done
 done
-echo "start to the title's first frame, ms: $rounds rounds; $(nproc) cores, load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "start to the title's first frame, ms: $rounds rounds${WARM:+, Wine kept warm}; $(nproc) cores, load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '  windows, first start in a fresh Wine prefix: %.0f\n' "$first"
 medians=()
 for which in "${kinds[@]}"; do
