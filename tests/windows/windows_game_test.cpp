@@ -2,7 +2,8 @@
 // holds what its read-me says, the program reports its version, its title is the Linux
 // title pixel for pixel, Space leads to the story, the close box ends it with status 0, and
 // a game it records checks on Linux. Unzipped into a folder named in other scripts, it
-// starts, records and replays there; started without a console, it answers in a box.
+// starts, records and replays there; started without a console, it answers in a box. With
+// the screen's scale at 150 %, its windows keep whole factors of the real pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/input_dialog.h"
 #include "tests/platform/sdl/x11_driver.h"
 
 namespace {
@@ -314,6 +316,80 @@ TEST(WindowsUnicodeFolderTest, WithoutAConsoleAnUnusableReplayIsSaidInABox) {
     ASSERT_NE(box, 0u) << "no message box";
     x.RequestClose(box);
     EXPECT_EQ(child.WaitExit(30000), std::optional<int>(2));
+}
+
+// The prefix prepare.sh made with the screen's scale at 150 % (LogPixels 144).
+std::vector<std::string> WineEnvAt150() {
+    std::vector<std::string> env = WineEnv();
+    env[0] += "-150";
+    return env;
+}
+
+// Every factor x factor block of the picture one colour: pixels enlarged whole, never blurred.
+bool Sharp(const Picture& p, int factor) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.pixels[size_t(y) * size_t(p.width) + size_t(x)] !=
+                p.pixels[size_t(y - y % factor) * size_t(p.width) + size_t(x - x % factor)])
+                return false;
+    return true;
+}
+
+// The message box --help shows when started as Explorer starts the game: its client size.
+std::pair<int, int> HelpBoxSize(const std::vector<std::string>& env) {
+    X11Driver::Display x;
+    X11Driver::Child child;
+    if (!x.ok() || !child.Start({ZX_WINE, "start", "/wait", "/unix", (kFolder / "zandorax.exe").string(), "--help"}, env))
+        return {0, 0};
+    const Window box = x.Find("ZANDORAX", 60000);
+    if (!box) return {0, 0};
+    const auto size = x.ClientSize(box);
+    x.RequestClose(box);
+    child.WaitExit(30000);
+    return size;
+}
+
+// Wine does not stretch a program unaware of the scale as Windows does, so this guards what
+// the program itself does at 150 %; the manifest's awareness is windows_resources' to check.
+TEST(WindowsScaledScreenTest, At150PercentTheWindowsKeepWholeFactorsAndTheBoxFollowsTheScale) {
+    X11Driver::Display screen;
+    ASSERT_TRUE(screen.ok());
+    const auto [screenW, screenH] = screen.ScreenSize();
+    // --scale auto: the largest whole factor whose window and frame fit the real screen.
+    int factor = 1;
+    while ((factor + 1) * 256 + 16 <= screenW && (factor + 1) * 384 + 64 <= screenH) ++factor;
+    {
+        Game g(WindowsGame({"--scale", "auto"}), WineEnvAt150());
+        ASSERT_NE(g.window, 0u) << g.child.Stderr();
+        const Picture title = g.Grab();
+        EXPECT_EQ(title.width, 256 * factor) << "on a screen of " << screenW << " x " << screenH;
+        EXPECT_EQ(title.height, 384 * factor);
+        EXPECT_TRUE(AnyLit(title.pixels));
+        EXPECT_TRUE(Sharp(title, factor)) << "the title is not enlarged by whole pixels";
+
+        // Shift+Left opens the area select, a window of its own at the picture's factor.
+        g.Key("shift+Left");
+        const Window dialog = g.x.Find("AREA SELECT", 30000);
+        ASSERT_NE(dialog, 0u) << "no area select";
+        namespace layout = dialog::DialogLayout;
+        const std::pair<int, int> dialogSize{layout::kWidth * factor, layout::kHeight * factor};
+        EXPECT_EQ(g.x.AwaitSize(dialog, dialogSize, 5000), dialogSize);
+        Picture panel;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        panel.pixels = g.x.Grab(dialog, panel.width, panel.height);
+        EXPECT_TRUE(AnyLit(panel.pixels));
+        EXPECT_TRUE(Sharp(panel, factor)) << "the area select is not enlarged by whole pixels";
+        g.x.RequestClose(dialog);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
+    }
+
+    // The message box is laid out for the screen's scale: half as large again as at 100 %.
+    const auto [w150, h150] = HelpBoxSize(WineEnvAt150());
+    const auto [w100, h100] = HelpBoxSize(WineEnv());
+    ASSERT_GT(w100 * h100, 0) << "no box at 100 %";
+    EXPECT_NEAR(double(h150) / h100, 1.5, 0.15) << w100 << " x " << h100 << " at 100 %, " << w150 << " x " << h150;
+    EXPECT_NEAR(double(w150) / w100, 1.5, 0.15) << w100 << " x " << h100 << " at 100 %, " << w150 << " x " << h150;
 }
 
 }  // namespace
