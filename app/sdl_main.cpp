@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/command_reply.h"
 #include "flow/flow.h"
-#include "app/command_line.h"
 #include "gfx/pictures/icon.h"
 #include "platform/files/files.h"
 #include "platform/sdl/sdl_host.h"

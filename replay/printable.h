@@ -18,15 +18,11 @@ inline size_t Utf8Length(std::string_view text, size_t at) {
         size_t length;
         unsigned low, high;  // the second byte's range
     };
+    // E0 and F0 shut out overlong forms, ED the surrogates, F4 anything past U+10FFFF.
     static constexpr Lead kLeads[] = {
-        {0xC2, 0xDF, 2, 0x80, 0xBF},
-        {0xE0, 0xE0, 3, 0xA0, 0xBF},  // no overlong form
-        {0xE1, 0xEC, 3, 0x80, 0xBF},
-        {0xED, 0xED, 3, 0x80, 0x9F},  // no surrogate
-        {0xEE, 0xEF, 3, 0x80, 0xBF},
-        {0xF0, 0xF0, 4, 0x90, 0xBF},  // no overlong form
-        {0xF1, 0xF3, 4, 0x80, 0xBF},
-        {0xF4, 0xF4, 4, 0x80, 0x8F},  // nothing past U+10FFFF
+        {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+        {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+        {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
     };
     const auto byte = [&](size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
     if (byte(0) < 0x80) return 1;
@@ -50,7 +46,8 @@ inline std::string Printable(std::string_view text, size_t most = 40) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         size_t n = Utf8Length(text, i);
         // C0, DEL and C1 (U+0080 to U+009F, written C2 80 to C2 9F) are control characters.
-        const bool control = c < 0x20 || c == 0x7F || (c == 0xC2 && n == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+        const bool control =
+            c < 0x20 || c == 0x7F || (c == 0xC2 && n == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
         if (n > 0 && !control) {
             out.append(text.substr(i, n));
         } else {

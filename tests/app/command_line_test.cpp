@@ -95,8 +95,10 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         // Shown short and printable, never echoed whole or raw.
         {{"--scale", std::string(100000, '9')},
          "zandorax: --scale wants a whole number from 1 to 16 or auto, not '" + std::string(40, '9') + "...'"},
-        {{"--scale", "2\x1b[2J\r"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2\\x1b[2J\\x0d'"},
-        {{"--bogus\n" + std::string(100, 'x')}, "zandorax: unknown option '--bogus\\x0a" + std::string(32, 'x') + "...'"},
+        {{"--scale", "2\x1b[2J\r"},
+         "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2\\x1b[2J\\x0d'"},
+        {{"--bogus\n" + std::string(100, 'x')},
+         "zandorax: unknown option '--bogus\\x0a" + std::string(32, 'x') + "...'"},
         {{"a\tb"}, "zandorax: unexpected argument 'a\\x09b'"},
         // Valid UTF-8 and a path's own separators stay as they are; C1 controls and bytes that
         // are not UTF-8 are escaped, and the cut never splits a letter.

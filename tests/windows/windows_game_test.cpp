@@ -30,8 +30,8 @@ const fs::path kUnicodeFolder = ZX_WINDOWS_UNICODE_FOLDER;
 // Wine reads the Unix side's names (the command line, the folders) in the locale's encoding;
 // a player's desktop has a UTF-8 one.
 std::vector<std::string> WineEnv() {
-    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
-            "LC_ALL=C.UTF-8"};
+    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
 }
 
 // A path as a Windows player writes it: Wine's Z: drive is the Unix root.
@@ -274,8 +274,7 @@ TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
     const fs::path record = kUnicodeFolder / "партия ゲーム.zxr";
     fs::remove(record);
     {
-        Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--record",
-                WindowsPath(record)},
+        Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--record", WindowsPath(record)},
                WineEnv());
         ASSERT_NE(g.window, 0u) << "the game shows no window from " << kUnicodeFolder << ": " << g.child.Stderr();
         const Picture title = g.Grab();
@@ -309,8 +308,13 @@ TEST(WindowsUnicodeFolderTest, WithoutAConsoleAnUnusableReplayIsSaidInABox) {
     ASSERT_TRUE(x.ok());
     X11Driver::Child child;
     // Started as Explorer starts it (a double-click goes through the shell the same way).
-    std::vector<std::string> argv{ZX_WINE, "start", "/wait", "/unix", (kUnicodeFolder / "zandorax.exe").string(),
-                                  "--replay", WindowsPath(missing)};
+    std::vector<std::string> argv{ZX_WINE,
+                                  "start",
+                                  "/wait",
+                                  "/unix",
+                                  (kUnicodeFolder / "zandorax.exe").string(),
+                                  "--replay",
+                                  WindowsPath(missing)};
     ASSERT_TRUE(child.Start(argv, WineEnv()));
     const Window box = x.Find("ZANDORAX", 60000);
     ASSERT_NE(box, 0u) << "no message box";
@@ -339,7 +343,8 @@ bool Sharp(const Picture& p, int factor) {
 std::pair<int, int> HelpBoxSize(const std::vector<std::string>& env) {
     X11Driver::Display x;
     X11Driver::Child child;
-    if (!x.ok() || !child.Start({ZX_WINE, "start", "/wait", "/unix", (kFolder / "zandorax.exe").string(), "--help"}, env))
+    if (!x.ok() ||
+        !child.Start({ZX_WINE, "start", "/wait", "/unix", (kFolder / "zandorax.exe").string(), "--help"}, env))
         return {0, 0};
     const Window box = x.Find("ZANDORAX", 60000);
     if (!box) return {0, 0};

@@ -30,8 +30,8 @@ bool Save(M_Function::Image& icon, const std::string& path) {
 
 // The icon as PNG bytes; empty if SDL_image cannot write it.
 std::vector<uint8_t> PngBytes(M_Function::Image& icon) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
-                                                        icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
     // Room for the pixels stored raw and then some: deflate never grows data by much.
     std::vector<uint8_t> bytes(size_t(icon.width) * size_t(icon.height) * 5 + 65536);
     SDL_RWops* rw = s ? SDL_RWFromMem(bytes.data(), int(bytes.size())) : nullptr;
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     const bool web = argc == 3 && std::strcmp(argv[1], "--web") == 0;
     if (argc == 3 && std::strcmp(argv[1], "--ico") == 0) return SaveIco(argv[2]) ? 0 : 1;
     if (argc != 2 && !web) {
-        std::fprintf(stderr, "usage: zandorax-icons OUTDIR | zandorax-icons --web OUTDIR | zandorax-icons --ico FILE\n");
+        std::fprintf(stderr,
+                     "usage: zandorax-icons OUTDIR | zandorax-icons --web OUTDIR | zandorax-icons --ico FILE\n");
         return 2;
     }
     namespace fs = std::filesystem;
