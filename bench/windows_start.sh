@@ -5,8 +5,9 @@
 # audio, a Wine prefix of our own made before the rounds (its making, the first start in a
 # fresh prefix, is timed once on its own). The time is from the start to the first frame that
 # is not all black (bench/first_frame.cpp).
-# WARM=1 keeps Wine's server and its services (explorer, plugplay, rpcss...) running between
-# starts, as a Windows session has them: what is timed is then the program's own start.
+# Without WARM each Wine start is cold: Wine's server and its services (explorer, plugplay,
+# rpcss...) are brought up for it. WARM=1 keeps them running between starts, as a Windows
+# session has them: what is timed is then the program's own start.
 # Usage: [WARM=1] bench/windows_start.sh FIRST_FRAME_TOOL LINUX_GAME WINDOWS_FOLDER [ROUNDS [WINDOWS_FLOOR]]
 #   e.g. bench/windows_start.sh build/bench/zandorax-first-frame build/zandorax \
 #          "build/windows/played here/ZANDORAX-1.02-windows-x64" 5 build/windows/game/windows/zandorax-floor.exe
@@ -36,6 +37,12 @@ caption='ZANDORAX Ver1.02'
 # One start: prints the milliseconds, ends the program and waits until its window is gone.
 start() {
   local out pid ms
+  # Cold: every Wine start brings Wine's server and services up itself, none left from the
+  # start before (which would make whichever came next look quick).
+  if [ -z "${WARM:-}" ] && [ "$1" = "$wine" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+  fi
   out=$("$tool" "$caption" "$@") || { echo "no first frame from $*" >&2; exit 1; }
   read -r pid ms <<<"$out"
   kill "$pid" 2>/dev/null || true
@@ -46,6 +53,7 @@ start() {
 
 first=$(start "$wine" "$folder/zandorax.exe" --scale 1)
 if [ -n "${WARM:-}" ]; then
+  wineserver -w  # the server of the first start gone, then one that stays
   wineserver -p
   "$wine" cmd /c exit >/dev/null 2>&1
 fi
