@@ -58,12 +58,10 @@ int UsageError(std::ostream& err, const std::string& program, const std::string&
     return 2;
 }
 
-}  // namespace
-
-namespace {
-
+// A message box's layout: the indent of an option's description, and its longest line in
+// characters, well within a box's width in its usual font.
 const std::string kIndent(6, ' ');
-constexpr size_t kBoxLine = 50;  // characters: well within a box's width in its usual font
+constexpr size_t kBoxLine = 50;
 
 }  // namespace
 

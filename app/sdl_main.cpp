@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     // The words as UTF-8 on every system, so a replay's path may be in any script.
     std::vector<std::string> words = files::CommandLineWords(argc, argv);
     std::vector<char*> wordArgv;
+    wordArgv.reserve(words.size() + 1);
     for (std::string& w : words) wordArgv.push_back(w.data());
     wordArgv.push_back(nullptr);
     app::Options options;
