@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "replay/printable.h"
 
@@ -47,18 +49,63 @@ bool ReadScale(const std::string& text, int& scale) {
 // or strange the word (behaviour.md [command-line]).
 std::string Shown(const std::string& word) { return Replay::Printable(word, 40); }
 
-std::string ProgramName(int argc, char** argv) {
-    std::string name = argc > 0 && argv[0] ? argv[0] : "zandorax";
-    const size_t slash = name.find_last_of('/');
-    return Shown(slash == std::string::npos ? name : name.substr(slash + 1));
-}
+// The program's own name, however it was started: a path's folders (with either separator)
+// and Windows's ".exe" say nothing to the player.
+const std::string kProgram = "zandorax";
 
 int UsageError(std::ostream& err, const std::string& program, const std::string& line) {
     err << program << ": " << line << "\n" << UsageText(program);
     return 2;
 }
 
+// A message box's layout: the indent of an option's description, and its longest line in
+// characters, well within a box's width in its usual font.
+const std::string kIndent(6, ' ');
+constexpr size_t kBoxLine = 50;
+
 }  // namespace
+
+std::string ForBox(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream lines(text);
+    std::string line;
+    bool describing = false;  // the last line out is an option's description
+    while (std::getline(lines, line)) {
+        const size_t indent = line.find_first_not_of(' ');
+        const size_t gap = indent == 2 && line[2] == '-' ? line.find("  ", 2) : std::string::npos;
+        const size_t words = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+        if (words != std::string::npos) {
+            out.push_back(line.substr(2, gap - 2));
+            out.push_back(kIndent + line.substr(words));
+            describing = true;
+        } else if (describing && indent != std::string::npos && indent > 2) {
+            out.back() += " " + line.substr(indent);
+        } else {
+            out.push_back(line);
+            describing = false;
+        }
+    }
+    // The descriptions wrapped here, short enough that the box never wraps them at its own
+    // margin, where a continued line would lose its indent.
+    std::string joined;
+    for (const std::string& l : out) {
+        if (l.rfind(kIndent, 0) != 0 || l.size() <= kBoxLine) {
+            joined += l + "\n";
+            continue;
+        }
+        std::istringstream words(l);
+        std::string word, wrapped = kIndent;
+        while (words >> word) {
+            if (wrapped.size() > kIndent.size() && wrapped.size() + 1 + word.size() > kBoxLine) {
+                joined += wrapped + "\n";
+                wrapped = kIndent;
+            }
+            wrapped += (wrapped.size() > kIndent.size() ? " " : "") + word;
+        }
+        joined += wrapped + "\n";
+    }
+    return joined;
+}
 
 std::string UsageText(const std::string& program) {
     return "Usage: " + program + " [OPTION]...\n"
@@ -80,7 +127,7 @@ std::string UsageText(const std::string& program) {
 
 int ParseCommandLine(int argc, char** argv, const std::string& version, Options& options, std::ostream& out,
                      std::ostream& err) {
-    const std::string program = ProgramName(argc, argv);
+    const std::string& program = kProgram;
     // getopt keeps its place in globals: start afresh, and complain in our own words.
     optind = 0;
     opterr = 0;

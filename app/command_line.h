@@ -28,4 +28,9 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
 
 std::string UsageText(const std::string& program);
 
+// A message (the usage, a complaint) laid out for a message box, whose font is proportional,
+// so columns of blanks do not line up: each option on a line of its own and what it does on
+// the lines after it, indented and wrapped short of the box's own margin.
+std::string ForBox(const std::string& text);
+
 }  // namespace app

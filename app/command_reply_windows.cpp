@@ -1,11 +1,14 @@
 // A Windows program with a window has no console of its own. Output to a file or a pipe
 // goes there; started from a console (cmd, PowerShell), the answer goes to that console;
-// started by a double-click, it shows in a message box.
+// started by a double-click (or a shortcut), it shows in a message box, laid out for the
+// box's proportional font.
 #include "app/command_reply.h"
 
 #include <windows.h>
 
 #include <string>
+
+#include "app/command_line.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ int ReplyToCommandLine(int status, const std::string& out, const std::string& er
         if (!err.empty() && Usable(hErr)) Write(hErr, err);
         return status;
     }
-    const std::wstring text = Wide(out + err);
+    const std::wstring text = Wide(app::ForBox(out + err));
     MessageBoxW(nullptr, text.c_str(), L"ZANDORAX", status == 0 ? MB_ICONINFORMATION : MB_ICONWARNING);
     return status;
 }

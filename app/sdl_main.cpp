@@ -1,41 +1,47 @@
 // The program's entry: reads the command line, then runs the game on the SDL host,
 // recording it or playing a recording back when asked.
 #define SDL_MAIN_HANDLED
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/command_reply.h"
 #include "flow/flow.h"
 #include "gfx/pictures/icon.h"
-#include "app/command_line.h"
+#include "platform/files/files.h"
 #include "platform/sdl/sdl_host.h"
 #include "replay/replay.h"
 
 int main(int argc, char** argv) {
+    // The words as UTF-8 on every system, so a replay's path may be in any script.
+    std::vector<std::string> words = files::CommandLineWords(argc, argv);
+    std::vector<char*> wordArgv;
+    wordArgv.reserve(words.size() + 1);
+    for (std::string& w : words) wordArgv.push_back(w.data());
+    wordArgv.push_back(nullptr);
     app::Options options;
     std::ostringstream out, err;
-    const int status = app::ParseCommandLine(argc, argv, Module1::kVersionText, options, out, err);
+    const int status =
+        app::ParseCommandLine(int(words.size()), wordArgv.data(), Module1::kVersionText, options, out, err);
     if (status >= 0) return ReplyToCommandLine(status, out.str(), err.str());
 
     // The replay is read and the record file made before any window opens, so a bad file
-    // is reported plainly.
+    // is reported plainly: on the console, or in a box when there is none to see it.
     std::unique_ptr<Replay::Session> session;
     std::string error;
     if (!options.replay.empty()) {
         Replay::ReplayData data;
         if (!Replay::Load(options.replay, data, error)) {
-            std::fprintf(stderr, "zandorax: %s\n", error.c_str());
-            return Replay::kReplayUnusable;
+            return ReplyToCommandLine(Replay::kReplayUnusable, "", "zandorax: " + error + "\n");
         }
         session = std::make_unique<Replay::Player>(std::move(data), true, std::cout, std::cerr);
     } else if (!options.record.empty()) {
         auto recorder = std::make_unique<Replay::Recorder>();
         if (!recorder->Open(options.record, error)) {
-            std::fprintf(stderr, "zandorax: %s\n", error.c_str());
-            return 2;  // as a mistake on the command line
+            return ReplyToCommandLine(2, "", "zandorax: " + error + "\n");  // as a mistake on the command line
         }
         session = std::move(recorder);
     }

@@ -55,6 +55,9 @@ void IntroduceArea() {
 }
 
 void PlayFrames() {
+    // Play starts on the bare field: a pause before the first frame is drawn (Shift, or the
+    // focus lost during the introduction) prints "PAUSE" there, not over "VS ...".
+    BltCopy(picBack, 0, 0, kFieldWidth, kFieldHeight, frmMain, 0, 0);
     PlayState = kInPlay;
     while (PlayState == kInPlay) RunFrame();
 }

@@ -38,6 +38,8 @@ static_assert(int(input::PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(input::
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 2048;
 constexpr double kNoteMs = 1500;
+// --mute says so as the window opens, for longer: the player is still finding the window.
+constexpr double kStartNoteMs = 3000;
 // Room for a window frame and caption around the picture (behaviour.md [window-size]).
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
@@ -330,6 +332,7 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
             }
         }
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+        if (muted_) ShowNote("SOUND OFF", kStartNoteMs);
     }
     caption_ = caption;
     SDL_SetWindowTitle(window_, WindowTitle().c_str());
@@ -405,11 +408,13 @@ void SdlHost::SetCaptionNote(const std::string& note) {
 }
 
 void SdlHost::ShowNote(const std::string& text, double ms) {
-    // White capitals on the dialog's blue, in the picture's own pixels, scaled with it.
+    // White capitals on the dialog's blue, in the picture's own pixels, scaled with it: a band
+    // across the picture, so it hides the status line under it whole ("TRIAL" and its
+    // number, however many digits) rather than leaving part of it beside the note.
     M_Function::TextMask mask;
     if (!font_ || !font_->Raster(text, 12, mask) || mask.width <= 0) return;
     constexpr int kPad = 4;
-    noteImage_.width = mask.width + 2 * kPad;
+    noteImage_.width = std::max(mask.width + 2 * kPad, pictureWidth_ - 2 * view::kNoteMargin);
     noteImage_.height = mask.height + 2 * kPad;
     noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), M_Function::RGB(10, 18, 64));
     for (int y = 0; y < mask.height; ++y)
@@ -452,8 +457,9 @@ std::string SdlHost::ProgramDir() {
         dir = base;
         SDL_free(base);
     }
-    // Windows ends the path with a backslash; the data's path is joined with '/', which
-    // Windows takes as well. A drive's root keeps its separator.
+    // Windows ends the path with a backslash; the data's path is joined with the system's own
+    // separator (PathSeparator), so a message names it as the player writes it. A drive's
+    // root keeps its separator.
     while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\') && dir[dir.size() - 2] != ':') dir.pop_back();
     // The build tree keeps data/ beside the program; an installed tree keeps it in
     // share/zandorax/ beside bin/, found from here so the whole tree may move.
@@ -468,6 +474,8 @@ std::string SdlHost::ProgramDir() {
     }
     return dir;
 }
+
+char SdlHost::PathSeparator() { return char(std::filesystem::path::preferred_separator); }
 
 bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;

@@ -51,6 +51,7 @@ public:
     void SetCaptionNote(const std::string& note) override;
     void HoldNote(const std::string& text, int32_t ms) override;
     std::string ProgramDir() override;
+    char PathSeparator() override;
     bool LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) override;
     bool RasterText(const std::string& text, int points, M_Function::TextMask& out) override;
     sound::Sound& Audio() override { return *sound_; }

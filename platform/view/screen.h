@@ -35,8 +35,11 @@ public:
     virtual std::string Name() const = 0;
 };
 
-// The note's place over a picture shown at `shown`: 8 of the picture's pixels in from its
-// top left corner, scaled with it (what lies beyond the picture is not drawn: Visible).
+// Picture pixels between a note and the picture's edges.
+constexpr int kNoteMargin = 8;
+
+// The note's place over a picture shown at `shown`: kNoteMargin of the picture's pixels in
+// from its top left corner, scaled with it (what lies beyond the picture is not drawn: Visible).
 Rect NotePlace(const Rect& shown, int pictureWidth, int pictureHeight, int noteWidth, int noteHeight);
 // The part of `at` within `shown`, from at's top left corner.
 Rect Visible(const Rect& at, const Rect& shown);

@@ -18,8 +18,8 @@ struct Parsed {
     std::string out, err;
 };
 
-Parsed Parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/games/zandorax");
+Parsed Parse(std::vector<std::string> args, const std::string& program = "/usr/games/zandorax") {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -62,7 +62,7 @@ TEST(CommandLineTest, OptionsThatStartTheGame) {
 
 TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     for (const char* asked : {"--help", "-h"}) {
-        const Parsed help = Parse({asked, "--bogus"});
+        const Parsed help = Parse({asked, "--bogus"}, asked[1] == 'h' ? "Z:\\tmp\\Игры\\zandorax.exe" : "zandorax");
         EXPECT_EQ(help.status, 0) << asked;
         EXPECT_EQ(help.out.rfind("Usage: zandorax [OPTION]...\n", 0), 0u) << help.out;
         for (const char* option : {"--scale N|auto", "--fullscreen", "--windowed", "--mute", "--help, -h", "--version"})
@@ -95,9 +95,17 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         // Shown short and printable, never echoed whole or raw.
         {{"--scale", std::string(100000, '9')},
          "zandorax: --scale wants a whole number from 1 to 16 or auto, not '" + std::string(40, '9') + "...'"},
-        {{"--scale", "2\x1b[2J\r"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2\\x1b[2J\\x0d'"},
-        {{"--bogus\n" + std::string(100, 'x')}, "zandorax: unknown option '--bogus\\x0a" + std::string(32, 'x') + "...'"},
+        {{"--scale", "2\x1b[2J\r"},
+         "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2\\x1b[2J\\x0d'"},
+        {{"--bogus\n" + std::string(100, 'x')},
+         "zandorax: unknown option '--bogus\\x0a" + std::string(32, 'x') + "...'"},
         {{"a\tb"}, "zandorax: unexpected argument 'a\\x09b'"},
+        // Valid UTF-8 and a path's own separators stay as they are; C1 controls and bytes that
+        // are not UTF-8 are escaped, and the cut never splits a letter.
+        {{"C:\\Игры ゲーム\\Ελλάδα.zxr"}, "zandorax: unexpected argument 'C:\\Игры ゲーム\\Ελλάδα.zxr'"},
+        {{"\xd0\x98\xd0 \xc2\x85 \xed\xa0\x80 \xf4\x90\x80\x80"},
+         "zandorax: unexpected argument '\xd0\x98\\xd0 \\xc2\\x85 \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80'"},
+        {{std::string(39, 'x') + "ゲーム"}, "zandorax: unexpected argument '" + std::string(39, 'x') + "ゲ...'"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args);
@@ -105,6 +113,29 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         EXPECT_EQ(p.out, "") << c.line;
         EXPECT_EQ(p.err, c.line + "\n" + app::UsageText("zandorax")) << p.err;
     }
+}
+
+TEST(CommandLineTest, TheBoxLaysEachOptionOutOnLinesOfItsOwn) {
+    // A message box's font is proportional: no line may rely on blanks lining up a column.
+    const std::string box = app::ForBox("zandorax: unknown option '-x'\n" + app::UsageText("zandorax"));
+    EXPECT_EQ(box.rfind("zandorax: unknown option '-x'\nUsage: zandorax [OPTION]...\n", 0), 0u) << box;
+    EXPECT_NE(box.find("\n--scale N|auto\n      window size as a whole multiple of 256 x 384\n      (1 to 16); auto "),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("\n--help, -h\n      show this help and exit\n"), std::string::npos) << box;
+    std::istringstream lines(box);
+    std::string line;
+    int options = 0;
+    while (std::getline(lines, line)) {
+        options += line.rfind("--", 0) == 0;
+        const size_t text = line.find_first_not_of(' ');
+        EXPECT_TRUE(text == std::string::npos || text == 0 || text == 6) << "an indent of its own: " << line;
+        EXPECT_EQ(line.find("  ", text == std::string::npos ? 0 : text), std::string::npos) << "a column: " << line;
+        if (text == 6) {
+            EXPECT_LE(line.size(), 50u) << "the box would wrap it, losing the indent: " << line;
+        }
+    }
+    EXPECT_EQ(options, 8);
 }
 
 }  // namespace

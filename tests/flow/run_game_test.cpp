@@ -15,6 +15,7 @@
 #include "tables/tables.h"
 #include "testing/bot.h"
 #include "testing/flow_fixture.h"
+#include "testing/game_setup.h"
 
 namespace {
 
@@ -158,6 +159,31 @@ TEST_F(Game, ShiftHeldAtReadyGoDelaysPlayUntilHalfASecondAfterItsRelease) {
         EXPECT_LT(playStart - t0, earliest + 70) << release;
         EXPECT_TRUE(Texts("PAUSE").empty());
     }
+}
+
+TEST_F(Game, APauseBeforeTheFirstFramePrintsOnTheBareField) {
+    // The focus lost during the introduction pauses the first frame: "PAUSE" shows on the
+    // field, not over the introduction's "VS ..." (the two together are unreadable).
+    host.SetRasteriser(&TestSupport::RealFont());
+    const double t0 = host.NowMs();
+    StartAt(3);
+    host.ScheduleFocus(t0 + kStrips + 1000, false);
+    bool checked = false;
+    host.beforeWait = [&](ScriptedHost&) {
+        if (checked || Texts("PAUSE").empty()) return;
+        checked = true;
+        ASSERT_EQ(frmMain.pixels.size(), picBack.pixels.size());
+        size_t pause = 0, other = 0;
+        for (size_t i = 0; i < frmMain.pixels.size(); ++i) {
+            if (frmMain.pixels[i] == picBack.pixels[i]) continue;
+            ++(frmMain.pixels[i] == RGB(255, 255, 0) ? pause : other);
+        }
+        EXPECT_GT(pause, 100u) << "no PAUSE drawn";
+        EXPECT_EQ(other, 0u) << "pixels of neither the field nor PAUSE";
+        StopNow();
+    };
+    EXPECT_TRUE(EndsProgram([] { RunGame(); }));
+    EXPECT_TRUE(checked) << "the first frame did not pause";
 }
 
 TEST_F(Game, AnAreaClearLeadsToTheNextAreaWithAGuardianChangeEveryFifthArea) {

@@ -1,7 +1,9 @@
 // The Windows zip's game under Wine, beside the Linux build on the same X server: the zip
 // holds what its read-me says, the program reports its version, its title is the Linux
 // title pixel for pixel, Space leads to the story, the close box ends it with status 0, and
-// a game it records checks on Linux.
+// a game it records checks on Linux. Unzipped into a folder named in other scripts, it
+// starts, records and replays there; started without a console, it answers in a box. With
+// the screen's scale at 150 %, its windows keep whole factors of the real pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/input_dialog.h"
 #include "tests/platform/sdl/x11_driver.h"
 
 namespace {
@@ -21,9 +24,21 @@ namespace fs = std::filesystem;
 const std::string kCaption = "ZANDORAX Ver1.02";
 // The unzipped folder's path holds a blank on purpose.
 const fs::path kFolder = ZX_WINDOWS_FOLDER;
+// A blank, Cyrillic and Japanese in the folder's name.
+const fs::path kUnicodeFolder = ZX_WINDOWS_UNICODE_FOLDER;
 
+// Wine reads the Unix side's names (the command line, the folders) in the locale's encoding;
+// a player's desktop has a UTF-8 one.
 std::vector<std::string> WineEnv() {
-    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+    return {std::string("WINEPREFIX=") + ZX_WINEPREFIX, "WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
+}
+
+// A path as a Windows player writes it: Wine's Z: drive is the Unix root.
+std::string WindowsPath(const fs::path& path) {
+    std::string out = "Z:" + path.string();
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
 }
 
 std::vector<std::string> WindowsGame(const std::vector<std::string>& args) {
@@ -251,6 +266,135 @@ TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
     EXPECT_GT(frames, 0) << "the game recorded on Windows never reached the fight";
     const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
     EXPECT_EQ(status, 0) << report;
+}
+
+TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
+    // Started by its Windows path, from the folder (as a shortcut starts it), recording into it.
+    fs::current_path(kUnicodeFolder);
+    const fs::path record = kUnicodeFolder / "партия ゲーム.zxr";
+    fs::remove(record);
+    {
+        Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--record", WindowsPath(record)},
+               WineEnv());
+        ASSERT_NE(g.window, 0u) << "the game shows no window from " << kUnicodeFolder << ": " << g.child.Stderr();
+        const Picture title = g.Grab();
+        EXPECT_TRUE(AnyLit(title.Rows(0, title.height))) << "no title: the data folder was not found";
+        g.Key("space");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
+    }
+    ASSERT_TRUE(fs::is_regular_file(record)) << "no replay written in " << kUnicodeFolder;
+    const auto [onLinux, linuxStatus] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
+    EXPECT_EQ(linuxStatus, 0) << onLinux;
+    const auto [onWindows, windowsStatus] =
+        Capture("LC_ALL=C.UTF-8 " + WineCommand(ZX_WINDOWS_SIM, "--replay " + Quoted(WindowsPath(record)) + " 2>&1"));
+    EXPECT_EQ(windowsStatus, 0) << onWindows;
+
+    // A replay recorded on Linux, copied there, plays in the window to its end and matches.
+    const fs::path copied = kUnicodeFolder / "с Linux リプレイ.zxr";
+    fs::copy_file(ZX_SHORT_REPLAY, copied, fs::copy_options::overwrite_existing);
+    X11Driver::Child replay;
+    ASSERT_TRUE(replay.Start(
+        {ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--replay", WindowsPath(copied)},
+        WineEnv()));
+    EXPECT_EQ(replay.WaitExit(180000), std::optional<int>(0)) << replay.Stderr();
+}
+
+TEST(WindowsUnicodeFolderTest, WithoutAConsoleAnUnusableReplayIsSaidInABox) {
+    // No standard handles and no console to attach to, as after a double-click: the message
+    // shows in a box, and closing the box ends the program with the replay's status.
+    const fs::path missing = kUnicodeFolder / "нет такой.zxr";
+    X11Driver::Display x;
+    ASSERT_TRUE(x.ok());
+    X11Driver::Child child;
+    // Started as Explorer starts it (a double-click goes through the shell the same way).
+    std::vector<std::string> argv{ZX_WINE,
+                                  "start",
+                                  "/wait",
+                                  "/unix",
+                                  (kUnicodeFolder / "zandorax.exe").string(),
+                                  "--replay",
+                                  WindowsPath(missing)};
+    ASSERT_TRUE(child.Start(argv, WineEnv()));
+    const Window box = x.Find("ZANDORAX", 60000);
+    ASSERT_NE(box, 0u) << "no message box";
+    x.RequestClose(box);
+    EXPECT_EQ(child.WaitExit(30000), std::optional<int>(2));
+}
+
+// The prefix prepare.sh made with the screen's scale at 150 % (LogPixels 144).
+std::vector<std::string> WineEnvAt150() {
+    std::vector<std::string> env = WineEnv();
+    env[0] += "-150";
+    return env;
+}
+
+// Every factor x factor block of the picture one colour: pixels enlarged whole, never blurred.
+bool Sharp(const Picture& p, int factor) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.pixels[size_t(y) * size_t(p.width) + size_t(x)] !=
+                p.pixels[size_t(y - y % factor) * size_t(p.width) + size_t(x - x % factor)])
+                return false;
+    return true;
+}
+
+// The message box --help shows when started as Explorer starts the game: its client size.
+std::pair<int, int> HelpBoxSize(const std::vector<std::string>& env) {
+    X11Driver::Display x;
+    X11Driver::Child child;
+    if (!x.ok() ||
+        !child.Start({ZX_WINE, "start", "/wait", "/unix", (kFolder / "zandorax.exe").string(), "--help"}, env))
+        return {0, 0};
+    const Window box = x.Find("ZANDORAX", 60000);
+    if (!box) return {0, 0};
+    const auto size = x.ClientSize(box);
+    x.RequestClose(box);
+    child.WaitExit(30000);
+    return size;
+}
+
+// Wine does not stretch a program unaware of the scale as Windows does, so this guards what
+// the program itself does at 150 %; the manifest's awareness is windows_resources' to check.
+TEST(WindowsScaledScreenTest, At150PercentTheWindowsKeepWholeFactorsAndTheBoxFollowsTheScale) {
+    X11Driver::Display screen;
+    ASSERT_TRUE(screen.ok());
+    const auto [screenW, screenH] = screen.ScreenSize();
+    // --scale auto: the largest whole factor whose window and frame fit the real screen.
+    int factor = 1;
+    while ((factor + 1) * 256 + 16 <= screenW && (factor + 1) * 384 + 64 <= screenH) ++factor;
+    {
+        Game g(WindowsGame({"--scale", "auto"}), WineEnvAt150());
+        ASSERT_NE(g.window, 0u) << g.child.Stderr();
+        const Picture title = g.Grab();
+        EXPECT_EQ(title.width, 256 * factor) << "on a screen of " << screenW << " x " << screenH;
+        EXPECT_EQ(title.height, 384 * factor);
+        EXPECT_TRUE(AnyLit(title.pixels));
+        EXPECT_TRUE(Sharp(title, factor)) << "the title is not enlarged by whole pixels";
+
+        // Shift+Left opens the area select, a window of its own at the picture's factor.
+        g.Key("shift+Left");
+        const Window dialog = g.x.Find("AREA SELECT", 30000);
+        ASSERT_NE(dialog, 0u) << "no area select";
+        namespace layout = dialog::DialogLayout;
+        const std::pair<int, int> dialogSize{layout::kWidth * factor, layout::kHeight * factor};
+        EXPECT_EQ(g.x.AwaitSize(dialog, dialogSize, 5000), dialogSize);
+        Picture panel;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        panel.pixels = g.x.Grab(dialog, panel.width, panel.height);
+        EXPECT_TRUE(AnyLit(panel.pixels));
+        EXPECT_TRUE(Sharp(panel, factor)) << "the area select is not enlarged by whole pixels";
+        g.x.RequestClose(dialog);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
+    }
+
+    // The message box is laid out for the screen's scale: half as large again as at 100 %.
+    const auto [w150, h150] = HelpBoxSize(WineEnvAt150());
+    const auto [w100, h100] = HelpBoxSize(WineEnv());
+    ASSERT_GT(w100 * h100, 0) << "no box at 100 %";
+    EXPECT_NEAR(double(h150) / h100, 1.5, 0.15) << w100 << " x " << h100 << " at 100 %, " << w150 << " x " << h150;
+    EXPECT_NEAR(double(w150) / w100, 1.5, 0.15) << w100 << " x " << h100 << " at 100 %, " << w150 << " x " << h150;
 }
 
 }  // namespace

@@ -1,15 +1,30 @@
 // zandorax-sim: plays one area headless and prints the world after every frame.
-#include <fstream>
+#include <cstdint>
 #include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "platform/files/files.h"
 #include "tools/sim/sim_run.h"
+
+namespace {
+
+// A key file is a few lines per change of the keys; anything this large is not one.
+constexpr size_t kMaxKeyFileBytes = 16 << 20;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace ZandoraxSim;
     std::ios::sync_with_stdio(false);
     Options options;
     std::string error;
-    if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    // The words as UTF-8 on every system, and files opened by those names, so a path in any
+    // script works.
+    std::vector<std::string> words = files::CommandLineWords(argc, argv);
+    if (!words.empty()) words.erase(words.begin());
+    if (!ParseArguments(words, options, error)) {
         std::cerr << "zandorax-sim: " << error << "\n" << Usage();
         return kExitBadArguments;
     }
@@ -23,11 +38,12 @@ int main(int argc, char** argv) {
     }
     KeyScript script;
     if (!options.keysPath.empty()) {
-        std::ifstream file(options.keysPath);
-        if (!file) {
-            std::cerr << "zandorax-sim: cannot read key file '" << options.keysPath << "'\n";
+        std::vector<uint8_t> bytes;
+        if (!files::ReadDataFile(options.keysPath, kMaxKeyFileBytes, bytes, error)) {
+            std::cerr << "zandorax-sim: cannot read key file '" << options.keysPath << "': " << error << "\n";
             return kExitBadArguments;
         }
+        std::istringstream file(std::string(bytes.begin(), bytes.end()));
         if (!ReadKeyScript(file, options.keysPath, script, error)) {
             std::cerr << "zandorax-sim: " << error << "\n";
             return kExitBadArguments;

@@ -86,4 +86,6 @@ bool ReadDataFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     return ok;
 }
 
+std::vector<std::string> CommandLineWords(int argc, char** argv) { return {argv, argv + argc}; }
+
 }  // namespace files

@@ -1,9 +1,12 @@
 // Files on Windows: a UTF-8 path (as SDL's are) is opened by its wide name, so a folder with
-// any name works; a path in the console's code page (the command line's) by its narrow one.
-// A device (NUL, COM1, CON), a pipe or a folder under a file's name is refused.
+// any name works; a path that is not UTF-8 (from an older caller) by its narrow one.
+// A device (NUL, COM1, CON), a pipe or a folder under a file's name is refused. The command
+// line is read wide, so its paths come whole in any script.
 #include "platform/files/files.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -20,6 +23,15 @@ std::wstring Wide(const std::string& utf8) {
     std::wstring wide(size_t(n), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), wide.data(), n);
     return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string utf8(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+    utf8.pop_back();  // the terminating NUL
+    return utf8;
 }
 
 std::string LastError() {
@@ -113,6 +125,16 @@ bool ReadDataFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>
     }
     CloseHandle(file);
     return ok;
+}
+
+std::vector<std::string> CommandLineWords(int argc, char** argv) {
+    int n = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!wide) return {argv, argv + argc};
+    std::vector<std::string> words;
+    for (int i = 0; i < n; ++i) words.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    return words;
 }
 
 }  // namespace files

@@ -1,5 +1,6 @@
 // The real game's sound from outside: M turns it off and on again (heard through SDL's disk
-// driver), and a machine without a sound card gets one line about it, nothing from ALSA.
+// driver), --mute says so as the window opens, and a machine without a sound card gets one
+// line about it, nothing from ALSA.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,29 @@ TEST(GameSound, MTurnsMusicAndEffectsOffAndOnAgain) {
     const auto status = game.WaitExit(30000);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << game.Stderr();
+}
+
+TEST(GameSound, MuteAtTheStartShowsTheNoteAsABandAcrossThePicture) {
+    X11Driver::Display x;
+    ASSERT_TRUE(x.ok());
+    X11Driver::Child game;
+    ASSERT_TRUE(game.Start({ZX_GAME_EXE, "--mute", "--scale", "1"}));
+    const Window w = x.Find(kCaption, 20000);
+    ASSERT_NE(w, 0u) << game.Stderr();
+    // The note's blue from 8 pixels in on the left to 8 on the right, so it hides whatever
+    // status line is under it whole ("TRIAL" and its number, however long).
+    constexpr uint32_t kNoteBlue = 0x0A1240;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = x.Grab(w, width, height);
+    ASSERT_EQ(width, 256);
+    for (int px : {9, 128, 246}) EXPECT_EQ(pixels[size_t(10 * width + px)], kNoteBlue) << "at x " << px;
+    // For three seconds: then the picture is the game's alone again.
+    Sleep(3500);
+    pixels = x.Grab(w, width, height);
+    ASSERT_EQ(width, 256);
+    EXPECT_NE(pixels[size_t(10 * width + 246)], kNoteBlue) << "the note stays";
+    x.RequestClose(w);
+    EXPECT_EQ(game.WaitExit(30000), std::optional<int>(0)) << game.Stderr();
 }
 
 TEST(GameSound, WithoutASoundCardOneLineAndNothingFromAlsa) {
