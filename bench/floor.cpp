@@ -28,7 +28,8 @@ int main(int, char**) {
     }
     std::vector<Uint32> picture(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) picture[size_t(y) * kWidth + size_t(x)] = Uint32((x << 16) | ((y * 255 / kHeight) << 8) | 0x40);
+        for (int x = 0; x < kWidth; ++x)
+            picture[size_t(y) * kWidth + size_t(x)] = Uint32((x << 16) | ((y * 255 / kHeight) << 8) | 0x40);
     }
     for (;;) {
         const Uint32 due = SDL_GetTicks() + 70;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_controls.h"
+
 namespace Replay {
 
 // The length of the valid UTF-8 sequence at text[at] (no overlong form, no surrogate,
@@ -43,12 +45,8 @@ inline std::string Printable(std::string_view text, size_t most = 40) {
     size_t shown = 0;
     for (size_t i = 0; i < text.size(); ++shown) {
         if (shown == most) return out + "...";
-        const unsigned char c = static_cast<unsigned char>(text[i]);
         size_t n = Utf8Length(text, i);
-        // C0, DEL and C1 (U+0080 to U+009F, written C2 80 to C2 9F) are control characters.
-        const bool control =
-            c < 0x20 || c == 0x7F || (c == 0xC2 && n == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
-        if (n > 0 && !control) {
+        if (n > 0 && !M_Function::IsControlCharacter(text, i, n)) {
             out.append(text.substr(i, n));
         } else {
             n = std::max<size_t>(n, 1);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/text_controls.h"
+
 namespace dialog {
 
 namespace {
@@ -27,12 +29,10 @@ void AppendClean(const std::string& in, size_t room, std::string& out) {
             ++i;
             continue;
         }
-        const bool c0 = len == 1 && (b < 0x20 || b == 0x7F);
-        const bool c1 = len == 2 && b == 0xC2 && static_cast<unsigned char>(in[i + 1]) < 0xA0;
         if (b == '\t') {
             out += ' ';
             --room;
-        } else if (!c0 && !c1) {
+        } else if (!M_Function::IsControlCharacter(in, i, len)) {
             out.append(in, i, len);
             --room;
         }

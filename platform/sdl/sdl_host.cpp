@@ -231,16 +231,16 @@ int SdlHost::StartScale(int w, int h) const {
 
 int SdlHost::WindowFactor() const {
     int w = 0, h = 0;
-    if (!window_ || pictureWidth_ <= 0) return 1;
+    if (!window_ || onScreen_.width <= 0) return 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return view::WholeFactor(w, h, pictureWidth_, pictureHeight_);
+    return view::WholeFactor(w, h, onScreen_.width, onScreen_.height);
 }
 
 SDL_Point SdlHost::ToPicture(int x, int y) const {
     const view::Rect shown = screen_ ? screen_->Shown() : view::Rect{};
     if (shown.w <= 0 || shown.h <= 0) return {x, y};
-    return {int(std::floor(double(x - shown.x) * pictureWidth_ / shown.w)),
-            int(std::floor(double(y - shown.y) * pictureHeight_ / shown.h))};
+    return {int(std::floor(double(x - shown.x) * onScreen_.width / shown.w)),
+            int(std::floor(double(y - shown.y) * onScreen_.height / shown.h))};
 }
 
 void SdlHost::SetMuted(bool muted) {
@@ -314,8 +314,6 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
         window_ = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
                                    h * scale, flags);
         if (!window_) Fatal(std::string("cannot open the game window: ") + SDL_GetError());
-        pictureWidth_ = w;
-        pictureHeight_ = h;
         onScreen_.width = w;
         onScreen_.height = h;
         onScreen_.pixels.assign(size_t(w) * size_t(h), 0);
@@ -358,7 +356,7 @@ void SdlHost::Present(const M_Function::Image& image) {
 void SdlHost::Show(const M_Function::Image& image) {
     // The window's picture has one size; another is not ours to show.
     pictureShown_ = false;
-    if (!screen_ || image.width != pictureWidth_ || image.height != pictureHeight_) return;
+    if (!screen_ || image.width != onScreen_.width || image.height != onScreen_.height) return;
     if (&image != &onScreen_) onScreen_.pixels = image.pixels;
     pictureShown_ = &image == &picture_;
     Draw(false);
@@ -414,7 +412,7 @@ void SdlHost::ShowNote(const std::string& text, double ms) {
     M_Function::TextMask mask;
     if (!font_ || !font_->Raster(text, 12, mask) || mask.width <= 0) return;
     constexpr int kPad = 4;
-    noteImage_.width = std::max(mask.width + 2 * kPad, pictureWidth_ - 2 * view::kNoteMargin);
+    noteImage_.width = std::max(mask.width + 2 * kPad, onScreen_.width - 2 * view::kNoteMargin);
     noteImage_.height = mask.height + 2 * kPad;
     noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), M_Function::RGB(10, 18, 64));
     for (int y = 0; y < mask.height; ++y)

@@ -8,7 +8,8 @@ namespace view {
 Rect NotePlace(const Rect& shown, int pictureWidth, int pictureHeight, int noteWidth, int noteHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0) return {};
     const double sx = double(shown.w) / pictureWidth, sy = double(shown.h) / pictureHeight;
-    return {shown.x + int(kNoteMargin * sx), shown.y + int(kNoteMargin * sy), int(noteWidth * sx), int(noteHeight * sy)};
+    return {shown.x + int(kNoteMargin * sx), shown.y + int(kNoteMargin * sy), int(noteWidth * sx),
+            int(noteHeight * sy)};
 }
 
 Rect Visible(const Rect& at, const Rect& shown) {

@@ -54,7 +54,7 @@ bool SurfaceScreen::Show(Picture picture, Picture note, bool whole) {
         }
         if (!any) return true;
     } else {
-        Keep(lastPicture_, picture.pixels, pictureSize);
+        lastPicture_.assign(picture.pixels, picture.pixels + pictureSize);
     }
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
