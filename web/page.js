@@ -58,13 +58,24 @@ const ZxPage = {
   /** @type {Record<string, number>} the game's key codes by name, as the game tells them */
   keys: {},
   workerAsked: false,
+  soundLooked: false,
+  /** @type {Set<string>} the facilities the page has said it lacks */
+  noted: new Set(),
+  noteTimer: 0,
+  NOTE_MS: 12000,
   REPLAY_FILE: 'zandorax.zxr',
 
   start() {
-    const unlock = () => this.audio.unlock();
-    for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend']) {
+    // Sound may start only in a gesture's handler: a key, a mouse press, a click, or a
+    // touch's end (a phone's browser ignores a sound started as a finger comes down).
+    const unlock = () => {
+      this.audio.unlock();
+      this.soundStarted();
+    };
+    for (const type of ['keydown', 'mousedown', 'click', 'touchend']) {
       window.addEventListener(type, unlock, { capture: true, passive: true });
     }
+    if (!window.AudioContext && !window.webkitAudioContext) this.note('sound', 'No sound: this browser has no Web Audio.');
     window.addEventListener('resize', () => this.layout());
     // Browsers tell of a pad once one of its buttons is pressed on the page.
     window.addEventListener('gamepadconnected', () => { this.padsConnected++; });
@@ -146,6 +157,32 @@ const ZxPage = {
   },
 
   toggleSound() { this.setMuted(!this.audio.muted); },
+
+  // A sound output that never starts (a browser with no sound device) is told once.
+  soundStarted() {
+    const ctx = this.audio.ctx;
+    if (!ctx || this.soundLooked) return;
+    this.soundLooked = true;
+    setTimeout(() => {
+      if (ctx.state !== 'running' && this.audio.ctx === ctx) this.note('sound', 'No sound: this browser\'s sound output did not start.');
+    }, 3000);
+  },
+
+  /**
+   * Says once what this browser lacks, at the top of the page, for a while.
+   * @param {string} what
+   * @param {string} text
+   */
+  note(what, text) {
+    if (this.noted.has(what)) return;
+    this.noted.add(what);
+    console.warn(text);
+    const note = zxElement('note', HTMLElement);
+    note.textContent = note.hidden ? text : `${note.textContent} ${text}`;
+    note.hidden = false;
+    clearTimeout(this.noteTimer);
+    this.noteTimer = setTimeout(() => { note.hidden = true; }, this.NOTE_MS);
+  },
 
   /**
    * The game's own rules that the page's scripts follow: told by each run as it starts.
@@ -279,12 +316,14 @@ const ZxPage = {
   // same rule as the desktop's window), in device pixels so the pixels stay even.
   layout() {
     const controls = zxElement('controls', HTMLElement);
-    const upright = window.innerHeight >= window.innerWidth;
+    // The room a phone's toolbar and a notched screen leave (index.html's #room).
+    const room = zxElement('room', HTMLElement).getBoundingClientRect();
+    const upright = room.height >= room.width;
     const barH = 68, colW = 88;
-    let areaW = window.innerWidth, areaH = window.innerHeight, left = 0, top = 0;
+    let areaW = room.width, areaH = room.height, left = room.left, top = room.top;
     Object.assign(controls.style, upright
-      ? { left: '0', right: '0', bottom: '0', top: 'auto', width: '100%', height: barH + 'px', flexDirection: 'row' }
-      : { top: '0', bottom: '0', right: '0', left: 'auto', height: '100%', width: colW + 'px', flexDirection: 'column' });
+      ? { left: left + 'px', top: top + areaH - barH + 'px', width: areaW + 'px', height: barH + 'px', flexDirection: 'row' }
+      : { left: left + areaW - colW + 'px', top: top + 'px', width: colW + 'px', height: areaH + 'px', flexDirection: 'column' });
     if (upright) areaH -= barH;
     else areaW -= colW;
     const picW = this.canvas.width, picH = this.canvas.height;
@@ -373,11 +412,16 @@ const ZxPage = {
   // fetches the title's files again, mostly from the browser's cache), and then it fetches
   // the tunes in the background, so that everything is kept for playing offline.
   titleShown() {
-    if (this.workerAsked || !('serviceWorker' in navigator)) return;
+    if (this.workerAsked) return;
     this.workerAsked = true;
+    const offline = 'Offline play is not available in this browser.';
+    if (!('serviceWorker' in navigator)) {
+      this.note('offline', offline);
+      return;
+    }
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((r) => {
       if (r.active) r.active.postMessage({ fetch: 'tunes' });
-    }, (e) => console.warn('offline play unavailable: ' + e.message));
+    }, (e) => this.note('offline', `${offline} (${e.message})`));
   },
 
   /** @param {string} message empty when the game simply ended */

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (web) {
         fs::create_directories(out, ec);
-        for (int size : {32, 192, 512}) {
+        for (int size : {32, 180, 192, 512}) {
             M_Function::Image icon = Module1::ShipIcon(size);
             for (uint32_t& p : icon.pixels)
                 if ((p >> 24) == 0) p = 0xff000000u;
