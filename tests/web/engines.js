@@ -105,8 +105,9 @@ class ChromiumBrowser extends Browser {
   async goto(url) { await this.page.goto(url); }
   async reload() { await this.page.reload(); }
   async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  async keyDown(key) { await this.page.keyboard.down(key); }
-  async keyUp(key) { await this.page.keyboard.up(key); }
+  // Its BiDi keyboard knows the space bar by its character only.
+  async keyDown(key) { await this.page.keyboard.down(key === 'Space' ? ' ' : key); }
+  async keyUp(key) { await this.page.keyboard.up(key === 'Space' ? ' ' : key); }
   async type(text) { await this.page.keyboard.type(text); }
   async click(selector) { await this.page.click(selector); }
   async setFile(selector, file) { await this.page.setInputFiles(selector, file); }
@@ -139,8 +140,9 @@ class FirefoxBrowser extends Browser {
   async goto(url) { await this.page.goto(url); }
   async reload() { await this.page.reload(); }
   async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  async keyDown(key) { await this.page.keyboard.down(key); }
-  async keyUp(key) { await this.page.keyboard.up(key); }
+  // Its BiDi keyboard knows the space bar by its character only.
+  async keyDown(key) { await this.page.keyboard.down(key === 'Space' ? ' ' : key); }
+  async keyUp(key) { await this.page.keyboard.up(key === 'Space' ? ' ' : key); }
   async type(text) { await this.page.keyboard.type(text); }
   async click(selector) { await this.page.click(selector); }
   async setFile(selector, file) {

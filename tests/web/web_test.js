@@ -17,8 +17,8 @@ const path = require('path');
 const { chromium } = require(path.join(process.env.ZX_NPM_DIR, 'node_modules', 'playwright-core'));
 const webDir = process.env.ZX_WEB_DIR;
 const dataDir = process.env.ZX_DATA_DIR;
-const W = 256, H = 384;
-const WHITE = [255, 255, 255], YELLOW = [255, 255, 0], GREEN = [0, 255, 0], CYAN = [0, 255, 255];
+const picture = require('./picture');
+const { W, H, WHITE, YELLOW, GREEN, CYAN, at, same, isBlack, coloursIn, meanDiff, shipX, pauseInk } = picture;
 
 let failures = 0;
 function check(ok, what) {
@@ -95,38 +95,10 @@ async function decodeInPage(page, file) {
   }, b64).then((out) => Buffer.from(out, 'base64'));
 }
 
-const at = (px, x, y) => [px[(y * W + x) * 4], px[(y * W + x) * 4 + 1], px[(y * W + x) * 4 + 2]];
-const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
-const isBlack = (c) => c[0] === 0 && c[1] === 0 && c[2] === 0;
-
-// The colours found in a band of rows, as "r,g,b" keys with counts.
-function coloursIn(px, top, bottom, left = 0, right = W) {
-  const found = new Map();
-  for (let y = top; y < bottom; ++y)
-    for (let x = left; x < right; ++x) {
-      const k = at(px, x, y).join(',');
-      found.set(k, (found.get(k) || 0) + 1);
-    }
-  return found;
-}
-
 // A band holds text of one colour on black, and nothing else.
 function textBand(px, top, bottom, colour, what) {
-  const found = coloursIn(px, top, bottom);
-  const ink = found.get(colour.join(',')) || 0;
-  const others = [...found.keys()].filter((k) => k !== '0,0,0' && k !== colour.join(','));
-  check(ink > 40 && others.length === 0, `${what}: ${ink} pixels of ${colour} and no other colour (${others.slice(0, 3)})`);
-}
-
-// Mean difference per channel between the canvas and a reference over a rectangle.
-function meanDiff(px, ref, left, top, right, bottom) {
-  let sum = 0, n = 0;
-  for (let y = top; y < bottom; ++y)
-    for (let x = left; x < right; ++x) {
-      for (let c = 0; c < 3; ++c) sum += Math.abs(px[(y * W + x) * 4 + c] - ref[(y * W + x) * 4 + c]);
-      n += 3;
-    }
-  return sum / n;
+  const [ok, found] = picture.textBand(px, top, bottom, colour);
+  check(ok, `${what}: ${found}`);
 }
 
 async function waitFor(what, fn, timeoutMs) {
@@ -168,19 +140,6 @@ async function checkTitle(page, label) {
   const logoInk = [...logo.entries()].filter(([k]) => k !== '0,0,0').reduce((s, [, n]) => s + n, 0);
   check(logoInk > 2000 && logo.size > 4, `${label}: the logo is drawn (${logoInk} pixels, ${logo.size} colours)`);
   check(isBlack(at(px, 5, 5)) && isBlack(at(px, 250, 380)), `${label}: black around the texts`);
-}
-
-// Where the ship is: the middle of the pixels in its rows that differ from the backdrop.
-function shipX(px, ref) {
-  const xs = [];
-  for (let y = 322; y < 350; ++y)
-    for (let x = 0; x < W; ++x) {
-      const i = (y * W + x) * 4;
-      const d = Math.abs(px[i] - ref[i]) + Math.abs(px[i + 1] - ref[i + 1]) + Math.abs(px[i + 2] - ref[i + 2]);
-      if (d > 90) xs.push(x);
-    }
-  xs.sort((a, b) => a - b);
-  return xs.length > 50 ? xs[xs.length >> 1] : -1;
 }
 
 async function scenarioPlay(page, url) {
@@ -443,7 +402,6 @@ const rectOf = (page, sel) => page.$eval(sel, (e) => {
 });
 const centre = (r) => [r.left + r.width / 2, r.top + r.height / 2];
 const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-const pauseInk = (p) => coloursIn(p, 160, 192, 80, 180).get(YELLOW.join(',')) || 0;
 const TOUCH_BUTTONS = ['#pause', '#giveup', '#area', '#sound'];
 
 // The touch buttons: shown, thumb-sized, and outside the picture on the given side of it.
