@@ -6,10 +6,11 @@
 // rounds, the engines turn about in each round so a busy spell falls on all of them alike.
 // WebKitGTK's MiniBrowser is a window on the X server that DISPLAY names.
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { launch, ENGINES, sleep } = require(path.join(__dirname, '..', 'tests', 'web', 'engines'));
+const { serve } = require(path.join(__dirname, '..', 'tests', 'web', 'harness'));
 
 const [webDir, roundsArg, ...asked] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
@@ -44,16 +45,6 @@ function treeCpuMs(roots) {
   return sum * 1000 / TICK;
 }
 
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'web', 'serve.py'), dir, '--port', '0']);
-    server.stdout.on('data', (c) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(c.toString());
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`server stopped (${code})`)));
-  });
-}
 
 async function waitUntil(b, fn, ms, what) {
   for (const end = Date.now() + ms; !(await b.evaluate(fn));) {

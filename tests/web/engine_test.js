@@ -10,51 +10,20 @@
 // conventions: the home-screen icon, no zoom or callout on the game, the safe areas, the room
 // a phone's toolbar leaves, the sound unlocked by a click or a touch's end).
 'use strict';
-const { spawn, spawnSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { launch, Unsupported, ENGINES, sleep } = require('./engines');
+const { check, failures, waitFor, serve } = require('./harness');
 const P = require('./picture');
 
 const webDir = process.env.ZX_WEB_DIR;
 const dataDir = process.env.ZX_DATA_DIR;
 const SKIP = 77;
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
 const skipped = (what) => console.log(`skip ${what}`);
 
-// Our own loopback server, on a port the system picks.
-function serve(dir = webDir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), dir, '--port', '0']);
-    server.stdout.on('data', (chunk) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(chunk.toString());
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-  });
-}
 
-async function waitFor(what, fn, timeoutMs) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await fn();
-    if (v) {
-      check(true, what);
-      return v;
-    }
-    if (Date.now() > until) {
-      check(false, `${what} within ${timeoutMs} ms`);
-      return null;
-    }
-    await sleep(100);
-  }
-}
 
 // The game's picture as RGBA bytes, from the canvas the page keeps it in at its own size.
 async function pixels(b) {
@@ -330,7 +299,7 @@ async function main() {
     console.error(`usage: node engine_test.js ${ENGINES.join('|')} ${Object.keys(scenarios).join('|')}`);
     process.exit(2);
   }
-  const { server, url } = await serve();
+  const { server, url } = await serve(webDir);
   let b = null;
   try {
     b = await launch(engine, VIEWPORTS[name] ? { viewport: VIEWPORTS[name] } : {});
@@ -340,14 +309,14 @@ async function main() {
   } catch (e) {
     if (!(e instanceof Unsupported)) throw e;
     console.log(`skip ${engine} ${name}: ${e.message}`);
-    if (!failures) process.exitCode = SKIP;
+    if (!failures()) process.exitCode = SKIP;
   } finally {
     if (b) await b.close();
     server.kill();
   }
   if (process.exitCode === SKIP) return;
-  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-  process.exitCode = failures ? 1 : 0;
+  console.log(failures() ? `${failures()} check(s) failed` : 'all checks passed');
+  process.exitCode = failures() ? 1 : 0;
 }
 
 main().catch((e) => {

@@ -88,7 +88,21 @@ class Browser {
   }
 }
 
-class ChromiumBrowser extends Browser {
+// playwright-core's page and puppeteer-core's are alike in what the scenarios use.
+class PageBrowser extends Browser {
+  async goto(url) { await this.page.goto(url); }
+  async reload() { await this.page.reload(); }
+  async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  async keyDown(key) { await this.page.keyboard.down(this.keyName(key)); }
+  async keyUp(key) { await this.page.keyboard.up(this.keyName(key)); }
+  keyName(key) { return key; }
+  async type(text) { await this.page.keyboard.type(text); }
+  async click(selector) { await this.page.click(selector); }
+  async screenshot(file) { await this.page.screenshot({ path: file }); }
+  async title() { return this.page.title(); }
+}
+
+class ChromiumBrowser extends PageBrowser {
   async start({ viewport }) {
     const { chromium } = npm('playwright-core');
     this.context = await chromium.launchPersistentContext(this.profile, {
@@ -102,14 +116,6 @@ class ChromiumBrowser extends Browser {
     await this.page.addInitScript(watchInPage);
     this.cdp = await this.context.newCDPSession(this.page);
   }
-  async goto(url) { await this.page.goto(url); }
-  async reload() { await this.page.reload(); }
-  async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  // Its BiDi keyboard knows the space bar by its character only.
-  async keyDown(key) { await this.page.keyboard.down(key === 'Space' ? ' ' : key); }
-  async keyUp(key) { await this.page.keyboard.up(key === 'Space' ? ' ' : key); }
-  async type(text) { await this.page.keyboard.type(text); }
-  async click(selector) { await this.page.click(selector); }
   async setFile(selector, file) { await this.page.setInputFiles(selector, file); }
   async touchDown(x, y) {
     await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1, radiusX: 5, radiusY: 5, force: 1 }] });
@@ -117,12 +123,10 @@ class ChromiumBrowser extends Browser {
   async touchUp() { await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }); }
   // A notched phone's safe areas, in CSS pixels (env(safe-area-inset-*) on the page).
   async safeArea(insets) { await this.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }); }
-  async screenshot(file) { await this.page.screenshot({ path: file }); }
-  async title() { return this.page.title(); }
   async quit() { await this.context.close(); }
 }
 
-class FirefoxBrowser extends Browser {
+class FirefoxBrowser extends PageBrowser {
   async start({ viewport }) {
     const puppeteer = npm('puppeteer-core');
     this.browser = await puppeteer.launch({
@@ -137,22 +141,14 @@ class FirefoxBrowser extends Browser {
     await this.page.evaluateOnNewDocument(watchInPage);
     this.pid = this.browser.process() ? this.browser.process().pid : null;
   }
-  async goto(url) { await this.page.goto(url); }
-  async reload() { await this.page.reload(); }
-  async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   // Its BiDi keyboard knows the space bar by its character only.
-  async keyDown(key) { await this.page.keyboard.down(key === 'Space' ? ' ' : key); }
-  async keyUp(key) { await this.page.keyboard.up(key === 'Space' ? ' ' : key); }
-  async type(text) { await this.page.keyboard.type(text); }
-  async click(selector) { await this.page.click(selector); }
+  keyName(key) { return key === 'Space' ? ' ' : key; }
   async setFile(selector, file) {
     const field = await this.page.$(selector);
     await field.uploadFile(file);
   }
   async touchDown(x, y) { await this.page.touchscreen.touchStart(x, y); }
   async touchUp() { await this.page.touchscreen.touchEnd(); }
-  async screenshot(file) { await this.page.screenshot({ path: file }); }
-  async title() { return this.page.title(); }
   async quit() { await this.browser.close(); }
 }
 

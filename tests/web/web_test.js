@@ -9,7 +9,7 @@
 // replay (a page recording checked by the simulator; a desktop replay watched in the page).
 // ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
-const { spawn, spawnSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -17,27 +17,10 @@ const path = require('path');
 const { chromium } = require(path.join(process.env.ZX_NPM_DIR, 'node_modules', 'playwright-core'));
 const webDir = process.env.ZX_WEB_DIR;
 const dataDir = process.env.ZX_DATA_DIR;
+const { check, failures, waitFor, serve: serveDir } = require('./harness');
 const picture = require('./picture');
 const { W, H, WHITE, YELLOW, GREEN, CYAN, at, same, isBlack, coloursIn, meanDiff, shipX, pauseInk } = picture;
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-
-// Our own loopback server, on a port the system picks.
-function serve(dir = webDir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), dir, '--port', '0']);
-    server.stdout.on('data', (chunk) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(chunk.toString());
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-  });
-}
+const serve = (dir = webDir) => serveDir(dir);
 
 async function launch(options) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-chromium-'));
@@ -101,21 +84,6 @@ function textBand(px, top, bottom, colour, what) {
   check(ok, `${what}: ${found}`);
 }
 
-async function waitFor(what, fn, timeoutMs) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await fn();
-    if (v) {
-      check(true, what);
-      return v;
-    }
-    if (Date.now() > until) {
-      check(false, `${what} within ${timeoutMs} ms`);
-      return null;
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 async function tap(page, key) {
   await page.keyboard.down(key);
@@ -742,8 +710,8 @@ async function main() {
     server.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-  process.exit(failures ? 1 : 0);
+  console.log(failures() ? `${failures()} check(s) failed` : 'all checks passed');
+  process.exit(failures() ? 1 : 0);
 }
 
 main().catch((e) => {
