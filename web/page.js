@@ -102,7 +102,10 @@ const ZxPage = {
     this.touch.onButton = (button) => { if (button.id === 'area') this.answerField(true); };
     this.touch.attach(this.screen, buttons);
     const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-    if (coarse || navigator.maxTouchPoints > 0) this.showTouch();
+    if (coarse || navigator.maxTouchPoints > 0) {
+      this.showTouch();
+      if (!window.PointerEvent) this.note('touch', 'Touch play needs pointer events, which this browser lacks: play with keys or a pad.');
+    }
     window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') this.showTouch(); }, { capture: true });
 
     const answer = zxElement('answer', HTMLInputElement);

@@ -23,8 +23,6 @@ const SKIP = 77;
 
 const skipped = (what) => console.log(`skip ${what}`);
 
-
-
 // The game's picture as RGBA bytes, from the canvas the page keeps it in at its own size.
 async function pixels(b) {
   const b64 = await b.evaluate((src) => (0, eval)(`(${src})`)(ZxPage.pictureCanvas()), P.canvasBase64.toString());
@@ -269,7 +267,24 @@ async function scenarioPhone(b, url) {
   }
 
   // Sound waits for a touch's end (or a click): a finger coming down is not a gesture a
-  // phone's browser lets sound start from.
+  // phone's browser lets sound start from. The events in which the page made its sound or
+  // started it:
+  await b.evaluate(() => {
+    const during = () => (window.event ? window.event.type : 'no event');
+    const started = [];
+    Object.defineProperty(window, 'zxSoundStarts', { value: started });
+    const resume = AudioContext.prototype.resume;
+    AudioContext.prototype.resume = function () {
+      started.push(during());
+      return resume.call(this);
+    };
+    window.AudioContext = class extends AudioContext {
+      constructor(options) {
+        super(options);
+        started.push(during());
+      }
+    };
+  });
   const r = await b.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
   let touched = true;
   try {
@@ -280,14 +295,20 @@ async function scenarioPhone(b, url) {
   }
   if (touched) {
     await sleep(400);
-    const seen = await b.evaluate(() => ZxPage.audio.status().context);
-    check(seen === 'none', `a finger coming down on the picture starts no sound (${seen})`);
+    const seen = await b.evaluate(() => window.zxSoundStarts.filter((type) => type !== 'no event'));
+    check(seen.length === 0, `a finger coming down on the picture starts no sound (started in ${seen})`);
     await b.touchUp();
   } else {
     check(await b.evaluate(() => ZxPage.audio.status().context) === 'none', 'no sound before a click');
     await b.click('#screen');
   }
-  await checkSoundStarts(b);
+  // The finger has started the game, whose start effect is heard once the sound is there.
+  if (await checkSoundStarts(b) && touched) {
+    await waitFor('the start effect of that first touch or click is heard', () => b.evaluate(() => ZxPage.audio.status().level > 0.01), 3000);
+  }
+  const starts = await b.evaluate(() => window.zxSoundStarts);
+  check(starts.some((type) => type === 'touchend' || type === 'click' || type === 'mousedown'),
+        `the sound is started in a touch's end or a click (${starts})`);
 }
 
 const scenarios = { keys: scenarioKeys, select: scenarioSelect, replay: scenarioReplay, offline: scenarioOffline, phone: scenarioPhone };

@@ -43,6 +43,8 @@ class ZxAudio {
     this.quietTimer = 0;
     this.muted = false;       // the page's sound switch: everything plays on, unheard
     this.quietMs = 0;         // silence this long suspends the context: the game's rule, told by it
+    /** @type {{path: string, bytes: Uint8Array<ArrayBuffer>, loop: boolean, at: number} | null} asked for before there was sound */
+    this.earlyEffect = null;
   }
 
   /**
@@ -60,7 +62,8 @@ class ZxAudio {
     if (this.out) this.out.gain.value = muted ? 0 : 1;
   }
 
-  // From the first key press or click on; later calls are harmless.
+  // From the first key press, click or touch's end on (a finger coming down is no gesture a
+  // phone's browser starts sound from); later calls are harmless.
   unlock() {
     if (!this.ctx) {
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -81,6 +84,10 @@ class ZxAudio {
       for (const sound of this.sounds.values()) this.decode(sound);
       this.heardAt = performance.now();
       this.quietLater();
+      // The effect of the press this gesture ends (a tap's start sound) is heard after all.
+      const early = this.earlyEffect;
+      this.earlyEffect = null;
+      if (early && performance.now() - early.at < ZxAudio.EARLY_EFFECT_MS) this.effectPlay(early.path, early.bytes, early.loop);
     }
     if (this.ctx.state !== 'running') this.ctx.resume().then(() => this.startWanted(), () => {});
     this.startWanted();
@@ -255,7 +262,9 @@ class ZxAudio {
   effectPlay(path, bytes, loop) {
     this.effectStop();
     const sound = this.sound(path, bytes);
-    // Without a key press yet there is no sound to make; the effect is a moment long anyway.
+    // Without a gesture yet there is no sound to make; the effect is a moment long anyway,
+    // unless the gesture is a touch still under way (unlock plays it).
+    if (!this.ctx) this.earlyEffect = { path, bytes, loop, at: performance.now() };
     if (!this.ctx || !this.out || !sound.buffer) return 0;
     const source = this.ctx.createBufferSource();
     source.buffer = sound.buffer;
@@ -269,6 +278,7 @@ class ZxAudio {
   }
 
   effectStop() {
+    this.earlyEffect = null;
     if (!this.effect) return;
     this.heard();
     this.effect.stop();
@@ -296,6 +306,8 @@ class ZxAudio {
   }
 
   static get LATENCY_S() { return 0.03; }
+  // How long a finger may rest before the touch's end that starts the sound (a tap is shorter).
+  static get EARLY_EFFECT_MS() { return 1000; }
 
   // PCM WAV (8 or 16 bits) straight into a buffer: no waiting on the decoder, so an effect
   // asked for at the first key press plays at once.
