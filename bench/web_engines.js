@@ -14,7 +14,10 @@ const { serve } = require(path.join(__dirname, '..', 'tests', 'web', 'harness'))
 
 const [webDir, roundsArg, ...asked] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
-const engines = asked.length ? asked : ENGINES;
+// WebKitGTK composites with OpenGL, which a machine without a GPU runs in software (Mesa's
+// llvmpipe); webkit-nogl is the same engine told to composite without it, for comparison.
+const VARIANTS = { 'webkit-nogl': { engine: 'webkit', env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } } };
+const engines = asked.length ? asked : [...ENGINES, ...Object.keys(VARIANTS)];
 const REPLAY = path.join(__dirname, '..', 'tests', 'replays', 'areas.zxr');
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString()) || 100;
 
@@ -53,8 +56,9 @@ async function waitUntil(b, fn, ms, what) {
   }
 }
 
-async function measure(engine, url) {
-  const b = await launch(engine);
+async function measure(name, url) {
+  const { engine, env } = VARIANTS[name] || { engine: name };
+  const b = await launch(engine, { env });
   try {
     await b.goto(url);
     await waitUntil(b, () => typeof ZxPage === 'object' && ZxPage.frames > 0, 30000, 'the title');
@@ -67,7 +71,7 @@ async function measure(engine, url) {
     await waitUntil(b, () => !document.getElementById('ended').hidden, 240000, 'the replay\'s end');
     const ms = Date.now() - w0, cpu = (treeCpuMs(b.pids()) - c0) / ms * 100;
     const verdict = await b.evaluate(() => document.getElementById('ended-text').textContent);
-    if (!/replay matches/.test(verdict)) throw new Error(`the replay did not match in ${engine}: ${verdict}`);
+    if (!/replay matches/.test(verdict)) throw new Error(`the replay did not match in ${name}: ${verdict}`);
     return { title, cpu, s: ms / 1000, sound: await b.evaluate(() => ZxPage.audio.status().context) };
   } finally {
     await b.close();
@@ -94,10 +98,10 @@ async function main() {
   } finally {
     server.kill();
   }
-  console.log('\nengine     first title frame (ms)      CPU playing areas.zxr (% of a core)   replay (s)');
+  console.log('\nengine       first title frame (ms)      CPU playing areas.zxr (% of a core)   replay (s)');
   for (const engine of engines) {
     const ms = got[engine];
-    console.log(`${engine.padEnd(10)} ${spread(ms.map((m) => m.title)).padEnd(27)} ${spread(ms.map((m) => m.cpu)).padEnd(37)} ${spread(ms.map((m) => m.s))}`);
+    console.log(`${engine.padEnd(12)} ${spread(ms.map((m) => m.title)).padEnd(27)} ${spread(ms.map((m) => m.cpu)).padEnd(37)} ${spread(ms.map((m) => m.s))}`);
   }
   const base = got.chromium && got.chromium.length ? got.chromium : null;
   if (base) {

@@ -156,14 +156,15 @@ class FirefoxBrowser extends PageBrowser {
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 class WebKitBrowser extends Browser {
-  async start({ viewport }) {
+  async start({ viewport, env }) {
     if (!process.env.DISPLAY) throw new Unsupported('WebKitGTK needs an X server: DISPLAY is not set');
     const { Builder, Key } = npm('selenium-webdriver');
     this.keys = { Space: Key.SPACE, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP,
                   ArrowDown: Key.ARROW_DOWN, Shift: Key.SHIFT, Control: Key.CONTROL, Enter: Key.ENTER,
                   Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE, KeyM: 'm' };
     const port = await freePort();
-    this.driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'inherit'] });
+    this.driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+                        { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, ...env } });
     this.pid = this.driver.pid;
     const exited = new Promise((_, reject) => this.driver.on('exit', (code) => reject(new Error(`WebKitWebDriver stopped (${code})`))));
     exited.catch(() => {});
