@@ -183,12 +183,16 @@ class WebKitBrowser extends Browser {
     }
     // The window holds a little more than the page: sized until the page's own viewport fits.
     const win = this.session.manage().window();
-    for (let i = 0; i < 3; ++i) {
-      const inner = await this.session.executeScript('return [window.innerWidth, window.innerHeight]');
+    let inner = [0, 0];
+    for (let i = 0; i <= 3; ++i) {
+      inner = await this.session.executeScript('return [window.innerWidth, window.innerHeight]');
+      if (inner[0] === viewport.width && inner[1] === viewport.height) return;
+      if (i === 3) break;
       const rect = await win.getRect();
-      if (inner[0] === viewport.width && inner[1] === viewport.height) break;
       await win.setRect({ x: 0, y: 0, width: rect.width + viewport.width - inner[0], height: rect.height + viewport.height - inner[1] });
     }
+    // MiniBrowser's window has a smallest width of its own.
+    console.log(`     WebKitGTK's page is ${inner[0]} x ${inner[1]} (asked for ${viewport.width} x ${viewport.height})`);
   }
   // Classic WebDriver has no script to run before a page's own: the watch starts as the page
   // has loaded (its errors while loading show as the page not starting).
