@@ -8,6 +8,7 @@
 #include "flow/flow.h"
 #include "platform/web/web_host.h"
 #include "replay/replay.h"
+#include "replay/replay_file.h"
 #include "rules/world_state.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (mode == "--replay") {
         Replay::ReplayData data;
-        if (!Replay::Load(argv[2], data, error)) host.Fatal(error);
+        const bool loaded = Replay::Load(argv[2], data, error);
+        // The page's copy of the file, in its memory, is not needed once read.
+        std::remove(argv[2]);
+        if (!loaded) host.Fatal(error);
         session = std::make_unique<Replay::Player>(std::move(data), true, std::cout, std::cerr);
     } else if (mode == "--record") {
         auto recorder = std::make_unique<Replay::Recorder>();
@@ -26,7 +30,7 @@ int main(int argc, char** argv) {
         session = std::move(recorder);
     }
     host.Start();
-    host.TellPageRules(Module1::kShipStep);
+    host.TellPageRules(Module1::kShipStep, Replay::kMaxFileBytes, std::string(Replay::kFormatName) + ' ');
     Replay::Attach(session.get());
     Module1::Main();
 }
