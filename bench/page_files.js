@@ -4,7 +4,8 @@
 // resident memory (sampled every 20 ms from /proc) before the file is chosen, its peak until
 // the page has answered and what it still holds 2 s later; the ms until the answer; and the
 // longest stretch in which the page could not run a 10 ms timer. The files are sparse: they
-// take no room on the disk.
+// take no room on the disk. Each starts as a replay does, so one under the game's limit is
+// read and handed to the game, which finds it damaged.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -69,6 +70,7 @@ async function main() {
     for (const mb of sizesMb) {
       const file = path.join(tmp, `big-${mb}.zxr`);
       const fd = fs.openSync(file, 'w');
+      fs.writeSync(fd, 'ZANDORAX REPLAY 1\n');  // a replay's first line, then nothing
       fs.ftruncateSync(fd, mb * 1024 * 1024);
       fs.closeSync(fd);
       const results = new Map(builds.map((b) => [b, []]));

@@ -286,9 +286,14 @@ const ZxPage = {
         return null;
       }
       const bytes = new Uint8Array(file.size);
+      const reading = `Reading "${name}"`;
       for (let at = 0; at < file.size; at += SLICE) {
-        if (token !== this.readToken) return null;
-        if (file.size > 4 * SLICE) say(`Reading "${name}": ${Math.floor(at * 100 / file.size)} %`, true);
+        if (token !== this.readToken) {
+          // Overtaken by another file or run: its line goes, unless another has replaced it.
+          if ((zxElement('notice', HTMLElement).textContent || '').startsWith(reading)) this.notice('');
+          return null;
+        }
+        if (file.size > 4 * SLICE) say(`${reading}: ${Math.floor(at * 100 / file.size)} %`, true);
         bytes.set(new Uint8Array(await file.slice(at, at + SLICE).arrayBuffer()), at);
       }
       return bytes;
