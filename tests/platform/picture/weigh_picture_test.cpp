@@ -25,9 +25,9 @@ std::vector<uint8_t> BmpOf(int32_t width, int32_t height) {
     std::vector<uint8_t> b(54, 0);
     b[0] = 'B';
     b[1] = 'M';
-    for (int i = 0; i < 4; ++i) {
-        b[size_t(18 + i)] = uint8_t(uint32_t(width) >> (8 * i));
-        b[size_t(22 + i)] = uint8_t(uint32_t(height) >> (8 * i));
+    for (size_t i = 0; i < 4; ++i) {
+        b[18 + i] = uint8_t(uint32_t(width) >> (8 * i));
+        b[22 + i] = uint8_t(uint32_t(height) >> (8 * i));
     }
     return b;
 }
@@ -53,18 +53,18 @@ TEST_P(WeighPictureTest, RefusesWhatIsTooLargeBeforeDecoding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, WeighPictureTest,
-    ::testing::Values(
-        Weighing{"the_backdrop_size", GifOf(256, 384), true, ""},
-        Weighing{"at_the_limit", GifOf(picture::kMaxPictureSide, picture::kMaxPictureSide), true, ""},
-        Weighing{"one_too_wide", GifOf(picture::kMaxPictureSide + 1, 1), false,
-                 "the picture is too large (2049 x 1 pixels; at most 2048 on either side)"},
-        Weighing{"one_too_tall", GifOf(1, picture::kMaxPictureSide + 1), false,
-                 "the picture is too large (1 x 2049 pixels; at most 2048 on either side)"},
-        Weighing{"huge_bmp", BmpOf(18000, 18000), false,
-                 "the picture is too large (18000 x 18000 pixels; at most 2048 on either side)"},
-        Weighing{"huge_top_down_bmp", BmpOf(18000, -18000), false,
-                 "the picture is too large (18000 x 18000 pixels; at most 2048 on either side)"},
-        Weighing{"not_a_picture", {'h', 'e', 'l', 'l', 'o'}, false, "not a JPEG, PNG, GIF or BMP picture"}),
+    ::testing::Values(Weighing{"the_backdrop_size", GifOf(256, 384), true, ""},
+                      Weighing{"at_the_limit", GifOf(picture::kMaxPictureSide, picture::kMaxPictureSide), true, ""},
+                      Weighing{"one_too_wide", GifOf(picture::kMaxPictureSide + 1, 1), false,
+                               "the picture is too large (2049 x 1 pixels; at most 2048 on either side)"},
+                      Weighing{"one_too_tall", GifOf(1, picture::kMaxPictureSide + 1), false,
+                               "the picture is too large (1 x 2049 pixels; at most 2048 on either side)"},
+                      Weighing{"huge_bmp", BmpOf(18000, 18000), false,
+                               "the picture is too large (18000 x 18000 pixels; at most 2048 on either side)"},
+                      Weighing{"huge_top_down_bmp", BmpOf(18000, -18000), false,
+                               "the picture is too large (18000 x 18000 pixels; at most 2048 on either side)"},
+                      Weighing{
+                          "not_a_picture", {'h', 'e', 'l', 'l', 'o'}, false, "not a JPEG, PNG, GIF or BMP picture"}),
     [](const ::testing::TestParamInfo<Weighing>& info) { return std::string(info.param.name); });
 
 }  // namespace
