@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "flow/flow.h"
@@ -14,6 +15,12 @@
 int main(int argc, char** argv) {
     static web::WebHost host;
     M_Function::UseHost(&host);
+    // A browser may give the page less memory than the game asks for: said, as any other
+    // fault, rather than a bare abort. (A second failure while saying it aborts.)
+    std::set_new_handler([] {
+        std::set_new_handler(nullptr);
+        host.Fatal("the browser gave the game no more memory");
+    });
     std::unique_ptr<Replay::Session> session;
     const std::string mode = argc == 3 ? argv[1] : "";
     std::string error;

@@ -2,8 +2,9 @@
 // node page_files.js ROUNDS PAGE_DIR [EARLIER_PAGE_DIR], with ZX_FILE_MB the sizes in MB
 // (default "300 1024"). For each size, build and round, on a fresh profile: the renderer's
 // resident memory (sampled every 20 ms from /proc) before the file is chosen, its peak until
-// the page has answered and what it still holds 2 s later; the ms until the answer; and the
-// longest stretch in which the page could not run a 10 ms timer. The files are sparse: they
+// the page has answered and what it still holds 2 s later, after a garbage collection; the
+// ms until the answer; and the longest stretch in which the page could not run a 10 ms timer
+// (the game's own check of a file it is handed runs in one piece). The files are sparse: they
 // take no room on the disk. Each starts as a replay does, so one under the game's limit is
 // read and handed to the game, which finds it damaged.
 'use strict';
@@ -53,6 +54,9 @@ async function once(url, file) {
     const ms = Date.now() - t0;
     const top = peak.stop();
     await sleep(2000);
+    // What is still referenced, not what the collector has yet to reach.
+    if (!crashed) await (await b.context.newCDPSession(page)).send('HeapProfiler.collectGarbage').catch(() => {});
+    await sleep(200);
     const held = rendererKb(b.profile);
     const gap = crashed ? NaN : await page.evaluate(() => /** @type {any} */ (window).zxGap).catch(() => NaN);
     return { before, peak: top - before, held: held - before, ms: text ? ms : NaN, gap, text: crashed ? 'the renderer crashed' : text };

@@ -381,11 +381,11 @@ const ZxPage = {
     }, (e) => this.cannotStart(e));
   },
 
-  /** @param {Error} e */
+  /** @param {unknown} e */
   cannotStart(e) {
     this.program = null;
     this.data = null;
-    this.stopped('The game could not start: ' + e.message);
+    this.stopped('The game could not start: ' + (e instanceof Error ? e.message : String(e)));
     for (const go of this.rulesWaiting.splice(0)) go();
   },
 

@@ -889,22 +889,40 @@ function hugeBmp(side) {
   return b;
 }
 
-// Data that stops the game: the page's end box says what stopped it, as the desktop does.
+// A replay file sealed as the game seals one: its body, then the FNV-1a of it.
+function sealedReplay(body) {
+  let h = 2166136261;
+  for (const byte of Buffer.from(body)) h = Math.imul(h ^ byte, 16777619) >>> 0;
+  return `${body}end ${h.toString(16).padStart(8, '0')}\n`;
+}
+
+// Data that stops the game: the page's end box says what stopped it, as the desktop does. The
+// last case keeps the browser from giving the game more memory (for the rest of the page's
+// life), and hands it a replay whose key runs need more than it starts with.
 const STOPS = [
-  { what: 'a backdrop too large to decode', file: '/data/bg01.jpg', bytes: hugeBmp(18000), play: true,
-    says: /\/data\/bg01\.jpg.*too large \(18000 x 18000 pixels/ },
-  { what: 'a damaged glyph table', file: '/web/glyphs.bin', bytes: Buffer.alloc(64, 0xff), play: false,
-    says: /glyph table/ },
+  { what: 'a backdrop too large to decode', says: /\/data\/bg01\.jpg.*too large \(18000 x 18000 pixels/,
+    file: '/data/bg01.jpg', bytes: hugeBmp(18000), go: (page) => tap(page, 'Space') },
+  { what: 'a damaged glyph table', says: /glyph table/, file: '/web/glyphs.bin', bytes: Buffer.alloc(64, 0xff), atStart: true },
+  { what: 'no more memory from the browser', says: /the browser gave the game no more memory/,
+    init: () => { WebAssembly.Memory.prototype.grow = () => { throw new RangeError('no more memory'); }; },
+    go: async (page) => {
+      const runs = ' 1'.repeat(40000);
+      let body = `ZANDORAX REPLAY 1\ngame ${process.env.ZX_VERSION}\nseed 1\n`;
+      for (let vk = 0; vk < 256; ++vk) body += `key ${vk}${runs}\n`;
+      await page.setInputFiles('#replay-file', { name: 'runs.zxr', mimeType: 'application/octet-stream',
+                                                 buffer: Buffer.from(sealedReplay(body + 'frames 0\n')) });
+    } },
 ];
 
 async function scenarioStop(page) {
   for (const c of STOPS) {
-    const copy = await servedCopy((dir) => repack(dir, (files) => files.map((f) => (f.filename === c.file ? { ...f, bytes: c.bytes } : f))));
+    const copy = await servedCopy(c.file && ((dir) => repack(dir, (files) => files.map((f) => (f.filename === c.file ? { ...f, bytes: c.bytes } : f)))));
     try {
+      if (c.init) await page.addInitScript(c.init);
       await page.goto(copy.url);
-      if (c.play) {
+      if (!c.atStart) {
         await checkTitle(page, `${c.what}: title`);
-        await tap(page, 'Space');
+        await c.go(page);
       }
       const text = await waitFor(`${c.what}: the game stops`, () => endedText(page), 30000);
       check(!!text && c.says.test(text), `${c.what}: the message says what stopped it ("${text}")`);
