@@ -17,6 +17,7 @@
 #include "platform/m_function.h"
 #include "platform/picture/decode_picture.h"
 #include "platform/picture/picture_size.h"
+#include "platform/sdl/base/end_requests.h"
 #include "platform/sdl/base/sdl_clock.h"
 #include "platform/sdl/base/x11_errors.h"
 #include "platform/sdl/wrap_text.h"
@@ -100,6 +101,7 @@ void SdlHost::Start() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
     started_ = true;
+    TakeEndRequests();
     // Without a display SDL falls back to drivers that show nothing: the game would run
     // unseen, with no window to close, for ever. Those are only for a player who asks
     // (behaviour.md [no-display]).
@@ -507,6 +509,7 @@ void SdlHost::EndProgram(int status) {
 void SdlHost::Fatal(const std::string& message) {
     std::fprintf(stderr, "zandorax: %s\n", message.c_str());
     // The box is as wide as its longest line: wrapped, a long path still fits an 800 x 600 screen.
+    EndRequestsEndTheBox();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", WrapText(message, 56).c_str(), window_);
     ShutDown();
     std::exit(1);
