@@ -63,6 +63,9 @@ int VirtualKeyOf(SDL_Scancode sc, input::KeySide& side) {
     }
 }
 
+// The host that Start started, for a request to end that comes from outside any call of ours.
+SdlHost* gStarted = nullptr;
+
 [[noreturn]] void NoDisplay(const std::string& reason) {
     std::fprintf(stderr, "zandorax: cannot open a display: %s\n", reason.c_str());
     std::exit(1);
@@ -77,6 +80,7 @@ SdlHost::~SdlHost() { ShutDown(); }
 void SdlHost::ShutDown() {
     if (!started_) return;
     started_ = false;
+    if (gStarted == this) gStarted = nullptr;
     SDL_DelEventWatch(&SdlHost::WatchKeys, this);
     sound_ = std::make_unique<sound::NullSound>();
     audio_ = nullptr;
@@ -101,7 +105,8 @@ void SdlHost::Start() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
     started_ = true;
-    TakeEndRequests();
+    gStarted = this;
+    TakeEndRequests(&SdlHost::EndNow);
     // Without a display SDL falls back to drivers that show nothing: the game would run
     // unseen, with no window to close, for ever. Those are only for a player who asks
     // (behaviour.md [no-display]).
@@ -499,6 +504,10 @@ bool SdlHost::RasterText(const std::string& text, int points, M_Function::TextMa
 
 uint64_t SdlHost::ClockSeed() {
     return uint64_t(std::time(nullptr)) ^ (SDL_GetPerformanceCounter() << 1);
+}
+
+void SdlHost::EndNow() {
+    if (gStarted) gStarted->RunUnload();
 }
 
 void SdlHost::EndProgram(int status) {

@@ -268,6 +268,31 @@ TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
     EXPECT_EQ(status, 0) << report;
 }
 
+// Windows ends a session once the windows have answered its end: the game ends first, its
+// replay written whole in place of the earlier one. Wine's wineboot ends the session alike.
+TEST(WindowsGameTest, AtTheSessionsEndTheReplayIsWrittenWhole) {
+    ScratchDir scratch("zandorax-windows-session");
+    const fs::path record = scratch.path() / "session.zxr";
+    const std::string earlier = "an earlier recording\n";
+    std::ofstream(record, std::ios::binary) << earlier;
+    {
+        Game g(WindowsGame({"--scale", "1", "--record", record.string()}), WineEnv());
+        ASSERT_NE(g.window, 0u) << "the Windows game shows no window: " << g.child.Stderr();
+        g.Grab();
+        g.Key("space");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        std::string env;
+        for (const auto& e : WineEnv()) env += e + " ";
+        X11Driver::Run("env " + env + "wineboot --end-session >/dev/null 2>&1");
+        EXPECT_TRUE(g.child.WaitExit(30000).has_value()) << "the game outlived the session";
+    }
+    EXPECT_NE(fs::file_size(record), earlier.size()) << "no replay took the earlier one's place";
+    for (const auto& e : fs::directory_iterator(scratch.path()))
+        EXPECT_EQ(e.path().filename(), "session.zxr") << "left behind: " << e.path();
+    const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record.string()) + " 2>&1");
+    EXPECT_EQ(status, 0) << report;
+}
+
 TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
     // Started by its Windows path, from the folder (as a shortcut starts it), recording into it.
     fs::current_path(kUnicodeFolder);

@@ -49,7 +49,7 @@ void DieWithTheGame() {
 
 }  // namespace
 
-void TakeEndRequests() {
+void TakeEndRequests(void (*)()) {
     TakeIfDefault(SIGHUP, &AsTerminate);
     TakeIfDefault(SIGQUIT, &AsTerminate);
 }

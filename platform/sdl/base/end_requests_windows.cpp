@@ -1,12 +1,29 @@
-// End requests on Windows: the console's events, for a game that has a console.
+// End requests on Windows: the session's end, and the console's events for a game that has a
+// console.
 #include "platform/sdl/base/end_requests.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <windows.h>
 
 namespace sdl {
 
 namespace {
+
+void (*gEndNow)() = nullptr;
+SDL_EventFilter gNextFilter = nullptr;
+void* gNextFilterData = nullptr;
+
+// Windows sends the end of the session straight to the window procedure and ends the process
+// once it has returned; SDL hands the message to its event filter on the way, there and then.
+// Every other window message is dropped here, as before SDL was asked for them.
+int SDLCALL WatchWindowMessages(void*, SDL_Event* e) {
+    if (e->type != SDL_SYSWMEVENT) return gNextFilter ? gNextFilter(gNextFilterData, e) : 1;
+    const SDL_SysWMmsg* m = e->syswm.msg;
+    if (m && m->subsystem == SDL_SYSWM_WINDOWS && m->msg.win.msg == WM_ENDSESSION && m->msg.win.wParam && gEndNow)
+        gEndNow();
+    return 0;
+}
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) return FALSE;
@@ -21,7 +38,13 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void TakeEndRequests() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
+void TakeEndRequests(void (*endNow)()) {
+    gEndNow = endNow;
+    SDL_GetEventFilter(&gNextFilter, &gNextFilterData);
+    SDL_SetEventFilter(&WatchWindowMessages, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+}
 
 // A message box on Windows belongs to the program's own thread, and a console's end event
 // (above) ends the program after its grace time; there is nothing more to arrange.
