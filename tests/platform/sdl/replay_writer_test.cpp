@@ -68,10 +68,16 @@ struct Recording {
         x.Focus(window);
         X11Driver::Run("xdotool key --delay 100 " + keys);
     }
-    // Through the story into the first fight, then moving and firing a while; false if the
-    // fight never showed (its backdrop lights most of the picture).
+    // Through the area select straight into area 40's fight (the recording holds the answer
+    // too), then moving and firing a while; false if the fight never showed (its backdrop
+    // lights most of the picture).
     bool Play() {
-        Keys("space space");
+        x.Focus(window);
+        X11Driver::Run("xdotool keydown shift keydown Left; sleep 0.3; xdotool keyup Left keyup shift");
+        const Window dialog = x.Find("AREA SELECT", 10000);
+        if (!dialog) return false;
+        x.Focus(dialog);
+        X11Driver::Run("xdotool type --delay 100 40; xdotool key Return");
         bool fighting = false;
         for (int waited = 0; waited < 60000 && !fighting; waited += 200) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
