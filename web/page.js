@@ -280,8 +280,13 @@ const ZxPage = {
   async readReplay(file, name, start, token, say) {
     const SLICE = 1 << 20;
     try {
-      const head = new Uint8Array(await file.slice(0, start.length).arrayBuffer());
-      if (String.fromCharCode(...head) !== start) {
+      if (!file.size) {
+        say(`"${name}" is empty (0 bytes); the game goes on.`);
+        return null;
+      }
+      // A file cut within its first words goes on to the game, which says it is truncated.
+      const head = String.fromCharCode(...new Uint8Array(await file.slice(0, start.length).arrayBuffer()));
+      if (head !== start.slice(0, head.length)) {
         say(`"${name}" is not a ${start.split(' ')[0]} replay; the game goes on.`);
         return null;
       }

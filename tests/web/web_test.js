@@ -812,11 +812,13 @@ async function scenarioFiles(page, url, context, profile) {
     console.log(`     "${refused}"`);
     check(peak - before < 50 * 1024, `the renderer's memory grows by less than 50 MB (${((peak - before) / 1024).toFixed(1)} MB)`);
 
-    // Not a replay, dropped while the game plays: said, and the game goes on.
+    // Not a replay, or empty, dropped while the game plays: said, and the game goes on.
     const framesBefore = await page.evaluate(() => ZxPage.frames);
-    await dropFiles(page, [['notes.txt', 'shopping: eggs, flour']]);
-    await waitFor('a dropped file that is not a replay is said to be none',
-                  async () => /notes\.txt.*not a ZANDORAX replay/.test(await noticeText(page)), 5000);
+    for (const [name, text, says] of [['notes.txt', 'shopping: eggs, flour', /notes\.txt.*not a ZANDORAX replay/],
+                                      ['empty.zxr', '', /empty\.zxr.*empty \(0 bytes\)/]]) {
+      await dropFiles(page, [[name, text]]);
+      await waitFor(`${name} dropped during play is refused`, async () => says.test(await noticeText(page)), 5000);
+    }
     await tap(page, 'Space');
     await waitFor('the game goes on drawing after the drop', () => page.evaluate((n) => ZxPage.frames > n, framesBefore), 10000);
     check(await page.evaluate(() => ZxPage.module.zxThisRun === true && document.getElementById('ended').hidden),
