@@ -145,8 +145,15 @@ int ParseCommandLine(int argc, char** argv, const std::string& version, Options&
             case kFullscreen: options.fullscreen = true; break;
             case kWindowed: options.fullscreen = false; break;
             case kMute: options.mute = true; break;
-            case kRecord: options.record = optarg; break;
-            case kReplay: options.replay = optarg; break;
+            case kRecord:
+            case kReplay:
+                // An empty name would quietly play on without recording (or replaying).
+                if (*optarg == '\0')
+                    return UsageError(
+                        err, program,
+                        std::string(c == kRecord ? "--record" : "--replay") + " wants a file name, not an empty one");
+                (c == kRecord ? options.record : options.replay) = optarg;
+                break;
             case 'h':
             case kHelp: out << UsageText(program); return 0;
             case kVersion:

@@ -10,7 +10,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { launch, ENGINES, sleep } = require(path.join(__dirname, '..', 'tests', 'web', 'engines'));
-const { serve } = require(path.join(__dirname, '..', 'tests', 'web', 'harness'));
+const { serve, spread } = require('./web_browser');
 
 const [webDir, roundsArg, ...asked] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
@@ -20,12 +20,6 @@ const VARIANTS = { 'webkit-nogl': { engine: 'webkit', env: { WEBKIT_DISABLE_COMP
 const engines = asked.length ? asked : [...ENGINES, ...Object.keys(VARIANTS)];
 const REPLAY = path.join(__dirname, '..', 'tests', 'replays', 'areas.zxr');
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString()) || 100;
-
-const spread = (xs) => {
-  const s = xs.filter((x) => !Number.isNaN(x)).sort((a, b) => a - b);
-  if (!s.length) return 'none';
-  return `${s[0].toFixed(1)} / ${s[s.length >> 1].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;
-};
 
 // utime + stime in ms of the given processes and all their descendants (a browser's
 // content, network and GPU processes are its children).

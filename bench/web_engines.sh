@@ -7,10 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-3}
 [ $# -gt 0 ] && shift
-scripts/web --build-only >/dev/null
-mkdir -p build-web/npm
-cp tests/web/package.json tests/web/package-lock.json build-web/npm/
-(cd build-web/npm && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+# shellcheck source=bench/web_pages.sh
+. bench/web_pages.sh
+build_pages ""
 
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }

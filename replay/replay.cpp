@@ -43,18 +43,13 @@ void Attach(Session* session) {
 
 bool Recorder::Open(const std::string& path, std::string& error) {
     std::string why;
-    file_ = files::OpenRegularFile(path, true, why);
-    if (!file_) {
+    if (!file_.Open(path, why)) {
         error = "cannot write the replay '" + Printable(path, 200) + "': " + why;
         return false;
     }
     path_ = path;
     data_.game = Module1::kVersionText;
     return true;
-}
-
-Recorder::~Recorder() {
-    if (file_) std::fclose(file_);
 }
 
 uint64_t Recorder::Seed() {
@@ -77,13 +72,11 @@ std::string Recorder::Answer(const std::string& prompt, const std::string& title
 void Recorder::OnFrame() { data_.hashes.push_back(FrameHash()); }
 
 void Recorder::Finish(Ending) {
-    if (finished_ || !file_) return;
+    if (finished_ || path_.empty()) return;
     finished_ = true;
-    const std::string text = Serialise(data_);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!written || !closed) M_Function::TheHost().Fatal("cannot write the replay '" + Printable(path_, 200) + "'");
+    std::string why;
+    if (!file_.Commit(Serialise(data_), why))
+        M_Function::TheHost().Fatal("cannot write the replay '" + Printable(path_, 200) + "': " + why);
 }
 
 Player::Player(ReplayData data, bool live, std::ostream& out, std::ostream& err)

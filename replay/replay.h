@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/files/files.h"
 #include "platform/m_function.h"
 #include "replay/replay_file.h"
 
@@ -28,12 +29,14 @@ public:
 // Makes session the game's input source and frame observer; nullptr detaches.
 void Attach(Session* session);
 
-// Records what the host answers; the file is written when the program ends.
+// Records what the host answers; the file is written when the program ends, however it
+// ends short of being killed outright, and replaces an earlier file of that name only once
+// it is written whole.
 class Recorder : public Session {
 public:
-    // Creates the file at once, so a path that cannot be written is known before play.
+    // Makes its temporary file beside path at once, so a path that cannot be written is
+    // known before play.
     bool Open(const std::string& path, std::string& error);
-    ~Recorder() override;
     const ReplayData& Data() const { return data_; }
 
     uint64_t Seed() override;
@@ -45,7 +48,7 @@ public:
 
 private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    files::ReplacingFile file_;
     ReplayData data_;
     bool finished_ = false;
 };

@@ -17,7 +17,6 @@ namespace Replay {
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kMaxAnswers = 100000;
 constexpr size_t kMaxAnswerBytes = 1024;
 constexpr uint64_t kMaxFrames = 20000000;
@@ -278,8 +277,15 @@ bool CheckSeal(Source& source, Seal& seal, std::string& error) {
     }
     if (in.Failed() || in.TooLarge()) return ReadError(in.TooLarge(), error);
     if (line == 1) {
-        if (!CheckFirstLine(head, length, error)) return false;
-        error = "the replay is truncated (its closing line is missing)";
+        // Nothing, or the start of our own first line, is a recording cut short, not another file.
+        const std::string first = std::string(kFormatName) + ' ' + std::to_string(kFormatVersion);
+        if (length == 0) {
+            error = "the replay is empty (0 bytes)";
+        } else if (length < first.size() && first.compare(0, length, head) == 0) {
+            error = "the replay is truncated (it ends within its first line)";
+        } else if (CheckFirstLine(head, length, error)) {
+            error = "the replay is truncated (its closing line is missing)";
+        }
         return false;
     }
     if (length > 0 || lastHead.compare(0, 4, "end ") != 0) {
@@ -478,7 +484,7 @@ bool Parse(const std::string& text, ReplayData& data, std::string& error) {
 bool Load(const std::string& path, ReplayData& data, std::string& error) {
     const std::string shown = "'" + Printable(path, 200) + "'";
     std::string why;
-    std::FILE* file = files::OpenRegularFile(path, false, why);
+    std::FILE* file = files::OpenRegularFile(path, why);
     if (!file) {
         error = "cannot read the replay " + shown + ": " + why;
         return false;

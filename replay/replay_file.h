@@ -21,6 +21,8 @@ namespace Replay {
 
 constexpr const char* kFormatName = "ZANDORAX REPLAY";
 constexpr int kFormatVersion = 1;
+// The largest replay file read (the page refuses a larger one before reading it).
+constexpr size_t kMaxFileBytes = 64u << 20;
 
 // The game polls a key at most kPollsPerFrame times in a frame (a pause begun and ended
 // within it), and between frames (the title, the story, pauses) at most

@@ -41,6 +41,11 @@ const ZxPage = {
   laidOutFor: null,
   /** @type {Promise<WebAssembly.Module> | null} the compiled game, kept for a new start */
   program: null,
+  // The game's packed data, kept with the program: every run in this tab is the version it
+  // loaded, whatever a newer service worker keeps meanwhile.
+  /** @type {Promise<ArrayBuffer> | null} */
+  data: null,
+  starts: 0,  // counts the runs begun, so that a start overtaken by another is dropped
   audio: new ZxAudio(),
   touch: new ZxTouch((name, down) => {
     const m = ZxPage.module, vk = ZxPage.keys[name];
@@ -51,6 +56,7 @@ const ZxPage = {
   firstFrameAt: 0,
   /** @type {string[]} what the game printed in this run (a replay's verdict) */
   output: [],
+  lastError: '',  // the last line the game wrote to its error output in this run
   /** @type {'play' | 'record' | 'replay'} */
   mode: 'play',
   /** @type {string | null} */
@@ -58,14 +64,24 @@ const ZxPage = {
   /** @type {Record<string, number>} the game's key codes by name, as the game tells them */
   keys: {},
   workerAsked: false,
+  // Served by a service worker when loaded: a worker that takes over later is a new version.
+  servedByWorker: false,
+  workerChanges: 0,
+  tunesAskedAfterMs: 5000,  // the wait before the tunes are asked for again, doubled each time
   soundLooked: false,
   /** @type {Set<string>} the facilities the page has said it lacks */
   noted: new Set(),
-  noteTimer: 0,
-  NOTE_MS: 12000,
   REPLAY_FILE: 'zandorax.zxr',
+  // What a replay file starts with and how large it may be: told by the game as it runs.
+  /** @type {{bytes: number, start: string} | null} */
+  replayRules: null,
+  /** @type {Array<() => void>} opened files waiting for the game to tell them */
+  rulesWaiting: [],
+  readToken: 0,  // counts the files opened, so that a read overtaken by another stops
+  noticeTimer: 0,
 
   start() {
+    this.servedByWorker = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
     // Sound may start only in a gesture's handler: a key, a mouse press, a click, or a
     // touch's end (a phone's browser ignores a sound started as a finger comes down).
     const unlock = () => {
@@ -81,6 +97,7 @@ const ZxPage = {
     window.addEventListener('gamepadconnected', () => { this.padsConnected++; });
     window.addEventListener('gamepaddisconnected', () => { this.padsConnected = Math.max(0, this.padsConnected - 1); });
     window.addEventListener('blur', () => this.touch.reset());
+    zxElement('reload', HTMLButtonElement).addEventListener('click', () => location.reload());
     const again = zxElement('again', HTMLButtonElement);
     again.addEventListener('click', () => {
       again.blur();
@@ -172,7 +189,7 @@ const ZxPage = {
   },
 
   /**
-   * Says once what this browser lacks, at the top of the page, for a while.
+   * Says once what this browser lacks, over the top of the page, for a while.
    * @param {string} what
    * @param {string} text
    */
@@ -180,21 +197,19 @@ const ZxPage = {
     if (this.noted.has(what)) return;
     this.noted.add(what);
     console.warn(text);
-    const note = zxElement('note', HTMLElement);
-    note.textContent = note.hidden ? text : `${note.textContent} ${text}`;
-    note.hidden = false;
-    clearTimeout(this.noteTimer);
-    this.noteTimer = setTimeout(() => { note.hidden = true; }, this.NOTE_MS);
+    this.notice(text);
   },
 
   /**
    * The game's own rules that the page's scripts follow: told by each run as it starts.
-   * @param {{keys: Record<string, number>, shipStep: number, quietMs: number}} rules
+   * @param {{keys: Record<string, number>, shipStep: number, quietMs: number, replayBytes: number, replayStart: string}} rules
    */
   rules(rules) {
     this.keys = rules.keys;
     this.touch.step = rules.shipStep;
     this.audio.setQuietMs(rules.quietMs);
+    this.replayRules = { bytes: rules.replayBytes, start: rules.replayStart };
+    for (const go of this.rulesWaiting.splice(0)) go();
   },
 
   /** @param {boolean} muted */
@@ -221,7 +236,7 @@ const ZxPage = {
     open.addEventListener('mousedown', (e) => e.preventDefault());
     open.addEventListener('click', () => picker.click());
     picker.addEventListener('change', () => {
-      if (picker.files && picker.files.length) this.openReplay(picker.files[0]);
+      if (picker.files) this.openReplays([...picker.files]);
       picker.value = '';
     });
     const drop = zxElement('drop', HTMLElement);
@@ -241,25 +256,113 @@ const ZxPage = {
       drop.hidden = true;
       if (!carriesFiles(e)) return;
       e.preventDefault();
-      if (e.dataTransfer.files.length) this.openReplay(e.dataTransfer.files[0]);
+      this.openReplays([...e.dataTransfer.files]);
     });
   },
 
   /**
-   * A replay file from the picker or a drop: the game checks it; a bad file is told plainly.
-   * @param {File} file
+   * Files from the picker or a drop: the first is opened as a replay, the others are left, and
+   * the page says so.
+   * @param {File[]} files
    */
-  async openReplay(file) {
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (e) {
-      this.stopped(`Cannot read ${file.name}.`);
-      return;
-    }
+  openReplays(files) {
+    if (!files.length) return;
+    const left = files.length - 1;
+    const aside = left ? `${left} other file${left > 1 ? 's were' : ' was'} left: a replay is opened one at a time.` : '';
+    this.openReplay(files[0], aside);
+  },
+
+  /**
+   * A replay file: weighed and its first bytes looked at before it is read, so a file the game
+   * would refuse is refused at once and the game in play goes on; then read in slices, the
+   * page running between them, and handed to a new run of the game, which checks the rest.
+   * @param {File} file
+   * @param {string} aside a further line for every message
+   */
+  async openReplay(file, aside) {
+    const token = ++this.readToken;
+    /** @param {string} text */
+    const say = (text, sticky = false) => this.notice(aside ? `${text}\n${aside}` : text, sticky);
     // Kept in the game's memory under the file's own name, which its messages give.
     const name = file.name.replace(/[^\w.\- ]/g, '_').slice(-100) || 'replay.zxr';
+    const rules = await this.gameRules();
+    if (token !== this.readToken) return;
+    if (!rules) {
+      say(`"${name}" is not opened: the game has not started.`);
+      return;
+    }
+    if (file.size > rules.bytes) {
+      say(`"${name}" is not opened: it is too large for a replay (more than ${Math.floor(rules.bytes / 1048576)} MB).`);
+      return;
+    }
+    const bytes = await this.readReplay(file, name, rules.start, token, say);
+    if (!bytes || token !== this.readToken) return;
     this.run('replay', bytes, name);
+    this.notice(aside);
+  },
+
+  /**
+   * The file's bytes, or null when it is not a replay, cannot be read or another file came
+   * first (each said); large files are told as they are read.
+   * @param {File} file
+   * @param {string} name
+   * @param {string} start what a replay starts with
+   * @param {number} token
+   * @param {(text: string, sticky?: boolean) => void} say
+   * @returns {Promise<Uint8Array<ArrayBuffer> | null>}
+   */
+  async readReplay(file, name, start, token, say) {
+    const SLICE = 1 << 20;
+    try {
+      if (!file.size) {
+        say(`"${name}" is empty (0 bytes); the game goes on.`);
+        return null;
+      }
+      // A file cut within its first words goes on to the game, which says it is truncated.
+      const head = String.fromCharCode(...new Uint8Array(await file.slice(0, start.length).arrayBuffer()));
+      if (head !== start.slice(0, head.length)) {
+        say(`"${name}" is not a ${start.split(' ')[0]} replay; the game goes on.`);
+        return null;
+      }
+      const bytes = new Uint8Array(file.size);
+      const reading = `Reading "${name}"`;
+      for (let at = 0; at < file.size; at += SLICE) {
+        if (token !== this.readToken) {
+          // Overtaken by another file or run: its line goes, unless another has replaced it.
+          if ((zxElement('notice', HTMLElement).textContent || '').startsWith(reading)) this.notice('');
+          return null;
+        }
+        if (file.size > 4 * SLICE) say(`${reading}: ${Math.floor(at * 100 / file.size)} %`, true);
+        bytes.set(new Uint8Array(await file.slice(at, at + SLICE).arrayBuffer()), at);
+      }
+      return bytes;
+    } catch (e) {
+      if (token === this.readToken) say(`"${name}" cannot be read; the game goes on.`);
+      return null;
+    }
+  },
+
+  /**
+   * The game's replay rules, once a run has told them; null when the game could not start.
+   * @returns {Promise<{bytes: number, start: string} | null>}
+   */
+  gameRules() {
+    if (this.replayRules) return Promise.resolve(this.replayRules);
+    return new Promise((resolve) => this.rulesWaiting.push(() => resolve(this.replayRules)));
+  },
+
+  /**
+   * A line over the page that leaves the game as it is: gone after a while unless sticky,
+   * or at once with no text.
+   * @param {string} text
+   * @param {boolean} [sticky]
+   */
+  notice(text, sticky = false) {
+    const box = zxElement('notice', HTMLElement);
+    box.textContent = text;
+    box.hidden = !text;
+    clearTimeout(this.noticeTimer);
+    if (text && !sticky) this.noticeTimer = window.setTimeout(() => { box.hidden = true; }, 8000);
   },
 
   /**
@@ -269,6 +372,7 @@ const ZxPage = {
    * @param {string} [replayName]
    */
   run(mode, replay, replayName) {
+    this.readToken++;  // a file still being read is not opened over this run
     if (this.module && this.module.quit) {
       this.module.quit();
       this.audio.musicClose();
@@ -276,6 +380,7 @@ const ZxPage = {
     }
     this.mode = mode;
     this.output = [];
+    this.lastError = '';
     zxElement('ended', HTMLElement).hidden = true;
     zxElement('record', HTMLButtonElement).textContent = mode === 'record' ? 'Stop' : 'Record';
     const file = replayName || this.REPLAY_FILE;
@@ -286,23 +391,48 @@ const ZxPage = {
       canvas: this.canvas,
       arguments: args,
       print: (text) => { this.output.push(text); console.log(text); },
-      printErr: (text) => { this.output.push(text); console.warn(text); },
-      onAbort: (what) => this.stopped('The game stopped: ' + what),
-      preRun: [(m) => { if (replay) m.FS.writeFile(file, replay); }],
+      printErr: (text) => { this.output.push(text); this.lastError = text; console.warn(text); },
+      onAbort: (what) => this.stopped('The game stopped: ' + (String(what || '') || this.lastError || 'its program failed without a message')),
+      // The file's bytes go to the game's memory as they are, and are let go once it has read
+      // them (it removes the file).
+      preRun: [(m) => {
+        if (replay) m.FS.writeFile(file, replay, { canOwn: true });
+        replay = undefined;
+      }],
       // The program is compiled once: a new start (again, a recording, a replay) only
       // instantiates it, rather than compiling it all again while the game plays.
       instantiateWasm: (imports, receive) => {
         this.program = this.program || this.compileProgram();
         this.program.then((program) => WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program)))
-          .catch((e) => {
-            this.program = null;
-            this.stopped('The game could not start: ' + e.message);
-          });
+          .catch((e) => this.cannotStart(e));
         return {};
       },
     };
-    createZandorax(module);
-    this.module = module;
+    this.module = null;
+    this.program = this.program || this.compileProgram();
+    this.data = this.data || this.fetchData();
+    const start = ++this.starts;
+    this.data.then((data) => {
+      if (start !== this.starts) return;  // another run began meanwhile
+      module.getPreloadedPackage = () => data;
+      createZandorax(module);
+      this.module = module;
+    }, (e) => this.cannotStart(e));
+  },
+
+  /** @param {unknown} e */
+  cannotStart(e) {
+    this.program = null;
+    this.data = null;
+    this.stopped('The game could not start: ' + (e instanceof Error ? e.message : String(e)));
+    for (const go of this.rulesWaiting.splice(0)) go();
+  },
+
+  fetchData() {
+    return fetch('zandorax.data').then((r) => {
+      if (!r.ok) throw new Error(`zandorax.data: ${r.status}`);
+      return r.arrayBuffer();
+    });
   },
 
   compileProgram() {
@@ -422,9 +552,35 @@ const ZxPage = {
       this.note('offline', offline);
       return;
     }
-    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then((r) => {
-      if (r.active) r.active.postMessage({ fetch: 'tunes' });
-    }, (e) => this.note('offline', `${offline} (${e.message})`));
+    const workers = navigator.serviceWorker;
+    workers.addEventListener('controllerchange', () => this.workerChanged());
+    // Offline, the worker's update check fails: the worker already there goes on.
+    workers.register('sw.js').catch((e) => { if (!workers.controller) this.note('offline', `${offline} (${e.message})`); });
+    workers.ready.then(() => this.askForTunes());
+  },
+
+  // Until every tune is kept, asked again later (the server or the network may be back), each
+  // wait twice the one before, up to a minute.
+  askForTunes() {
+    const worker = navigator.serviceWorker.controller || null;
+    navigator.serviceWorker.ready.then((r) => {
+      const to = r.active || worker;
+      if (!to) return;
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (e) => {
+        if (e.data && e.data.kept) return;
+        setTimeout(() => this.askForTunes(), this.tunesAskedAfterMs);
+        this.tunesAskedAfterMs = Math.min(2 * this.tunesAskedAfterMs, 60000);
+      };
+      to.postMessage({ fetch: 'tunes' }, [channel.port2]);
+    });
+  },
+
+  // Another worker took over: on a first visit the first one is this version's; any other is
+  // a newer version. This tab goes on with the program and data it loaded, and offers a reload.
+  workerChanged() {
+    if (!this.servedByWorker && ++this.workerChanges === 1) return;
+    zxElement('update', HTMLElement).hidden = false;
   },
 
   /** @param {string} message empty when the game simply ended */
@@ -449,7 +605,8 @@ const ZxPage = {
         text += '\nThe recording could not be kept.';
       }
     } else if (this.mode === 'replay') {
-      text = this.output.length ? this.output.join('\n') : text;
+      // The verdict the game printed, and whatever stopped it.
+      text = [...this.output, message].filter((line) => line).join('\n') || text;
     }
     zxElement('record', HTMLButtonElement).textContent = 'Record';
     zxElement('ended-text', HTMLElement).textContent = text;

@@ -75,4 +75,13 @@ bool PictureSize(const std::vector<uint8_t>& b, int& width, int& height, std::st
     return true;
 }
 
+bool WeighPicture(const std::vector<uint8_t>& bytes, std::string& error) {
+    int width = 0, height = 0;
+    if (!PictureSize(bytes, width, height, error)) return false;
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide) return true;
+    error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels; at most " + std::to_string(kMaxPictureSide) + " on either side)";
+    return false;
+}
+
 }  // namespace picture

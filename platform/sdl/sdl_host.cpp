@@ -17,6 +17,7 @@
 #include "platform/m_function.h"
 #include "platform/picture/decode_picture.h"
 #include "platform/picture/picture_size.h"
+#include "platform/sdl/base/end_requests.h"
 #include "platform/sdl/base/sdl_clock.h"
 #include "platform/sdl/base/x11_errors.h"
 #include "platform/sdl/wrap_text.h"
@@ -62,6 +63,9 @@ int VirtualKeyOf(SDL_Scancode sc, input::KeySide& side) {
     }
 }
 
+// The host that Start started, for a request to end that comes from outside any call of ours.
+SdlHost* gStarted = nullptr;
+
 [[noreturn]] void NoDisplay(const std::string& reason) {
     std::fprintf(stderr, "zandorax: cannot open a display: %s\n", reason.c_str());
     std::exit(1);
@@ -76,6 +80,7 @@ SdlHost::~SdlHost() { ShutDown(); }
 void SdlHost::ShutDown() {
     if (!started_) return;
     started_ = false;
+    if (gStarted == this) gStarted = nullptr;
     SDL_DelEventWatch(&SdlHost::WatchKeys, this);
     sound_ = std::make_unique<sound::NullSound>();
     audio_ = nullptr;
@@ -100,6 +105,8 @@ void SdlHost::Start() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) NoDisplay(SDL_GetError());
     started_ = true;
+    gStarted = this;
+    TakeEndRequests(&SdlHost::EndNow);
     // Without a display SDL falls back to drivers that show nothing: the game would run
     // unseen, with no window to close, for ever. Those are only for a player who asks
     // (behaviour.md [no-display]).
@@ -499,6 +506,10 @@ uint64_t SdlHost::ClockSeed() {
     return uint64_t(std::time(nullptr)) ^ (SDL_GetPerformanceCounter() << 1);
 }
 
+void SdlHost::EndNow() {
+    if (gStarted) gStarted->RunUnload();
+}
+
 void SdlHost::EndProgram(int status) {
     ShutDown();
     std::exit(status);
@@ -507,6 +518,7 @@ void SdlHost::EndProgram(int status) {
 void SdlHost::Fatal(const std::string& message) {
     std::fprintf(stderr, "zandorax: %s\n", message.c_str());
     // The box is as wide as its longest line: wrapped, a long path still fits an 800 x 600 screen.
+    EndRequestsEndTheBox();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZANDORAX", WrapText(message, 56).c_str(), window_);
     ShutDown();
     std::exit(1);

@@ -110,6 +110,8 @@ private:
     // bars as well.
     void Draw(bool whole);
     static int SDLCALL WatchKeys(void* self, SDL_Event* e);
+    // A request to end that must be met at once: the close box's way, never returning.
+    static void EndNow();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<view::Screen> screen_;      // from ShowWindow on

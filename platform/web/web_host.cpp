@@ -19,6 +19,7 @@
 #include "platform/files/files.h"
 #include "platform/m_function.h"
 #include "platform/picture/decode_picture.h"
+#include "platform/picture/picture_size.h"
 #include "platform/sound/tune_rules.h"
 #include "platform/view/fill_rule.h"
 
@@ -290,7 +291,7 @@ void WebHost::Start() {
     zx_page_hooks();
 }
 
-void WebHost::TellPageRules(int shipStep) {
+void WebHost::TellPageRules(int shipStep, size_t replayBytes, const std::string& replayStart) {
     static const struct {
         const char* name;
         int vk;
@@ -301,8 +302,9 @@ void WebHost::TellPageRules(int shipStep) {
         if (json.back() != '{') json += ',';
         json += std::string("\"") + k.name + "\":" + std::to_string(k.vk);
     }
+    // (The replay's first words are the game's own plain letters: nothing to escape.)
     json += "},\"shipStep\":" + std::to_string(shipStep) + ",\"quietMs\":" + std::to_string(int(sound::kQuietCloseMs)) +
-            "}";
+            ",\"replayBytes\":" + std::to_string(replayBytes) + ",\"replayStart\":\"" + replayStart + "\"}";
     zx_page_rules(json.c_str());
 }
 
@@ -439,7 +441,8 @@ bool WebHost::LoadPicture(const std::string& path, M_Function::Image& out, std::
         error = "cannot read " + path + ": " + error;
         return false;
     }
-    if (!picture::DecodePicture(bytes, out, error)) {
+    // Weighed first, as on the desktop: a huge picture would take more memory than the page has.
+    if (!picture::WeighPicture(bytes, error) || !picture::DecodePicture(bytes, out, error)) {
         error = "cannot decode " + path + ": " + error;
         return false;
     }

@@ -19,8 +19,10 @@ public:
     // Hooks the page's keys and focus and reads the baked glyphs; a clear message when it cannot.
     void Start();
     // Hands the page the game's rules its scripts follow too: the key codes its touch
-    // buttons press, the ship's step that touch steering counts in, and the sound's quiet time.
-    void TellPageRules(int shipStep);
+    // buttons press, the ship's step that touch steering counts in, the sound's quiet time,
+    // and what a replay file starts with and how large it may be, which the page checks
+    // before it reads a file.
+    void TellPageRules(int shipStep, size_t replayBytes, const std::string& replayStart);
 
     double NowMs() override;
     void WaitMs(int32_t ms) override;

@@ -86,6 +86,8 @@ TEST(CommandLineTest, MistakesGiveOneLineAndTheUsageOnStandardError) {
         {{"--fullscreen=yes"}, "zandorax: unknown option '--fullscreen=yes'"},
         {{"--scale"}, "zandorax: no value for '--scale'"},
         {{"--record", "a.zxr", "--replay", "b.zxr"}, "zandorax: --record and --replay cannot be used together"},
+        {{"--record", ""}, "zandorax: --record wants a file name, not an empty one"},
+        {{"--replay="}, "zandorax: --replay wants a file name, not an empty one"},
         {{"--scale", "0"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '0'"},
         {{"--scale", "17"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '17'"},
         {{"--scale", "2x"}, "zandorax: --scale wants a whole number from 1 to 16 or auto, not '2x'"},

@@ -147,38 +147,51 @@ TEST_F(ReplayFiles, DamagedTruncatedOrForeignFilesAreRefusedClearly) {
         std::string bytes;  // empty name below: a file that is not there
         std::string message;
     } cases[] = {
-        {"empty", "", "not a ZANDORAX replay"},
         {"a picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "not a ZANDORAX replay"},
         {"a key script", "1 SPACE\n40\n", "not a ZANDORAX replay"},
-        {"a later version", "ZANDORAX REPLAY 2\n" + text_.substr(text_.find('\n') + 1), "version '2' is not one this game reads"},
+        {"a later version", "ZANDORAX REPLAY 2\n" + text_.substr(text_.find('\n') + 1),
+         "version '2' is not one this game reads"},
         {"a version that is no number", "ZANDORAX REPLAY x\n", "version 'x'"},
         {"cut in half", text_.substr(0, text_.size() / 2), "truncated"},
         {"cut in its last line", text_.substr(0, text_.size() - 3), "truncated"},
         {"no line end at all", "ZANDORAX REPLAY 1", "truncated"},
         {"a changed answer", flipped, "damaged"},
         {"a stray byte", strayByte, "damaged"},
-        {"a doubled line", text_.substr(0, endLine + 1) + text_.substr(endLine + 1) + text_.substr(endLine + 1), "damaged"},
-        {"an unknown line", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nspeed 2\nframes 0\n"), "line 4: unknown line 'speed'"},
+        {"a doubled line", text_.substr(0, endLine + 1) + text_.substr(endLine + 1) + text_.substr(endLine + 1),
+         "damaged"},
+        {"an unknown line", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nspeed 2\nframes 0\n"),
+         "line 4: unknown line 'speed'"},
         {"a key out of range", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nkey 999 1\nframes 0\n"), "line 4:"},
         {"a negative run", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nkey 32 -1\nframes 0\n"), "line 4: '-1'"},
         {"a huge run", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nkey 32 99999999999\nframes 0\n"), "line 4:"},
-        {"a key twice", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nkey 32 1\nkey 32 2\nframes 0\n"), "appears twice"},
-        {"a broken answer", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nanswer %4\nframes 0\n"), "not readable"},
+        {"a key twice", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nkey 32 1\nkey 32 2\nframes 0\n"),
+         "appears twice"},
+        {"a broken answer", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nanswer %4\nframes 0\n"),
+         "not readable"},
         {"no seed", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nframes 0\n"), "lacks its seed"},
         {"no frames", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\n"), "lacks its frames"},
-        {"too few hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 3\nhash 0001 0002\n"), "2 frame hashes for 3"},
-        {"too many hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 1\nhash 0001 0002\n"), "more frame hashes"},
-        {"a bad hash", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 1\nhash 00g1\n"), "'00g1' is not a frame hash"},
-        {"endless frames", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 99999999999\n"), "expected 'frames COUNT'"},
-        {"a line after the hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 0\nseed 2\n"), "after the frame hashes"},
+        {"too few hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 3\nhash 0001 0002\n"),
+         "2 frame hashes for 3"},
+        {"too many hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 1\nhash 0001 0002\n"),
+         "more frame hashes"},
+        {"a bad hash", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 1\nhash 00g1\n"),
+         "'00g1' is not a frame hash"},
+        {"endless frames", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 99999999999\n"),
+         "expected 'frames COUNT'"},
+        {"a line after the hashes", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\nseed 1\nframes 0\nseed 2\n"),
+         "after the frame hashes"},
         {"an empty line", withChecksum("ZANDORAX REPLAY 1\ngame 1.02\n\nseed 1\nframes 0\n"), "line 3: empty line"},
         {"another version of the game", withChecksum("ZANDORAX REPLAY 1\ngame 0.99\nseed 1\nframes 0\n"),
          "line 2: recorded by ZANDORAX '0.99'; this is ZANDORAX 1.02"},
-        {"a run of none amid others", withChecksum(kHead + "key 32 3 0 2\nframes 0\n"), "line 4: key 32's runs are not as recorded"},
+        {"a run of none amid others", withChecksum(kHead + "key 32 3 0 2\nframes 0\n"),
+         "line 4: key 32's runs are not as recorded"},
         // Far more answers than the title could ask for: it would keep the check busy for days.
-        {"answers for days on the title", withChecksum(kHead + TitleKeys(4294967295u) + "frames 0\n"), "damaged: key 16 answers 4294967295 polls"},
-        {"answers for more than the frames", withChecksum(kHead + "key 32 1 4194400\nframes 1\nhash 0000\n"), "damaged: key 32"},
-        {"a terminal's control bytes", withChecksum(kHead + "\x1b[2J\r\x07 1\nframes 0\n"), "unknown line '\\x1b[2J\\x0d\\x07'"},
+        {"answers for days on the title", withChecksum(kHead + TitleKeys(4294967295u) + "frames 0\n"),
+         "damaged: key 16 answers 4294967295 polls"},
+        {"answers for more than the frames", withChecksum(kHead + "key 32 1 4194400\nframes 1\nhash 0000\n"),
+         "damaged: key 32"},
+        {"a terminal's control bytes", withChecksum(kHead + "\x1b[2J\r\x07 1\nframes 0\n"),
+         "unknown line '\\x1b[2J\\x0d\\x07'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Check(Write("case.zxr", c.bytes)), Replay::kReplayUnusable) << c.name << ": " << err_.str();
@@ -198,6 +211,30 @@ TEST_F(ReplayFiles, DamagedTruncatedOrForeignFilesAreRefusedClearly) {
         EXPECT_EQ(Check(c.path), Replay::kReplayUnusable) << c.path;
         EXPECT_NE(err_.str().find("cannot read the replay '" + c.path + "': " + c.reason), std::string::npos)
             << err_.str();
+    }
+}
+
+// A recording that never got its bytes, or lost its end, is told from another kind of file:
+// the player learns the recording went wrong, not that they picked the wrong file.
+TEST_F(ReplayFiles, EmptyAndCutShortRecordingsAreToldFromForeignFiles) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"empty", "", "the replay is empty (0 bytes)"},
+        {"cut in its first word", "ZANDO", "the replay is truncated (it ends within its first line)"},
+        {"cut before its version", "ZANDORAX REPLAY ", "the replay is truncated (it ends within its first line)"},
+        {"cut after its first line", "ZANDORAX REPLAY 1\n", "the replay is truncated (its closing line is missing)"},
+        {"cut after a few lines", text_.substr(0, text_.find("seed")), "the replay is truncated"},
+        {"a word like ours", "ZANDORAS", "not a ZANDORAX replay"},
+        {"a blank line", "\n", "not a ZANDORAX replay"},
+        {"a blank", " ", "not a ZANDORAX replay"},
+        {"text", "Hello\n", "not a ZANDORAX replay"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Check(Write("case.zxr", c.bytes)), Replay::kReplayUnusable) << c.name;
+        EXPECT_NE(err_.str().find("case.zxr': " + c.message), std::string::npos) << c.name << ": " << err_.str();
     }
 }
 

@@ -6,11 +6,16 @@
 // select (the area select over the title, area 17), pad (a gamepad plays; losing the focus pauses),
 // phone (touch play upright and sideways), offline (a reload without the network; the
 // installability check), update (a new version replaces the kept files), scale (the picture filling a 1280 x 720 screen with crisp pixels, then at a whole factor),
-// replay (a page recording checked by the simulator; a desktop replay watched in the page).
+// replay (a page recording checked by the simulator; a desktop replay watched in the page),
+// files (files given to Replay weighed before they are read, several dropped at once, one
+// that is no replay dropped during play), stop (data that stops the game: the message says
+// what), versions (a tab open while a new version arrives), tunes (tune downloads cut short
+// are fetched again).
 // ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
 const { spawnSync } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 
@@ -680,6 +685,314 @@ async function scenarioReplay(page, url) {
   fs.rmSync(path.dirname(file), { recursive: true, force: true });
 }
 
+
+// The resident memory in KB of the profile's renderer processes, as the page's benchmarks take it.
+const { rendererKb } = require(path.join(__dirname, '..', '..', 'bench', 'web_browser.js'));
+
+// A file of that many bytes that takes no room on the disk, beginning with head.
+function sparseFile(dir, name, bytes, head = '') {
+  const file = path.join(dir, name);
+  const fd = fs.openSync(file, 'w');
+  if (head) fs.writeSync(fd, head);
+  fs.ftruncateSync(fd, bytes);
+  fs.closeSync(fd);
+  return file;
+}
+
+// Files dropped on the page, made in it from [name, text] pairs.
+const dropFiles = (page, files) => page.evaluate((list) => {
+  const data = new DataTransfer();
+  for (const [name, text] of list) data.items.add(new File([text], name));
+  window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true, bubbles: true }));
+}, files);
+const noticeText = (page) => page.evaluate(() => {
+  const n = document.getElementById('notice');
+  return n && !n.hidden ? n.textContent : '';
+});
+const endedText = (page) => page.evaluate(() => !document.getElementById('ended').hidden && document.getElementById('ended-text').textContent);
+
+// Files given to Replay are weighed and looked at before they are read: what the game cannot
+// use is refused at once, in a line that leaves the game in play.
+async function scenarioFiles(page, url, context, profile) {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-files-'));
+  try {
+    await page.goto(url);
+    await checkTitle(page, 'title');
+    await tap(page, 'Space');
+    await waitFor('the story begins', async () => (coloursIn(await canvasPixels(page), 60, 78).get(WHITE.join(',')) || 0) > 40, 10000);
+    await page.evaluate(() => { ZxPage.module.zxThisRun = true; });
+
+    // 300 MB: refused before a byte is read, and the renderer's memory stays where it was.
+    const big = sparseFile(tmp, 'big.zxr', 300 << 20, 'ZANDORAX REPLAY 1\n');
+    const before = rendererKb(profile);
+    let peak = before;
+    const sampler = setInterval(() => { peak = Math.max(peak, rendererKb(profile)); }, 20);
+    await page.setInputFiles('#replay-file', big);
+    const refused = await waitFor('a 300 MB file is refused', async () => {
+      const t = await noticeText(page);
+      return /big\.zxr/.test(t) && /too large for a replay \(more than 64 MB\)/.test(t) ? t : null;
+    }, 5000);
+    await page.waitForTimeout(1000);
+    clearInterval(sampler);
+    peak = Math.max(peak, rendererKb(profile));
+    console.log(`     "${refused}"`);
+    check(peak - before < 50 * 1024, `the renderer's memory grows by less than 50 MB (${((peak - before) / 1024).toFixed(1)} MB)`);
+
+    // Not a replay, or empty, dropped while the game plays: said, and the game goes on.
+    const framesBefore = await page.evaluate(() => ZxPage.frames);
+    for (const [name, text, says] of [['notes.txt', 'shopping: eggs, flour', /notes\.txt.*not a ZANDORAX replay/],
+                                      ['empty.zxr', '', /empty\.zxr.*empty \(0 bytes\)/]]) {
+      await dropFiles(page, [[name, text]]);
+      await waitFor(`${name} dropped during play is refused`, async () => says.test(await noticeText(page)), 5000);
+    }
+    await tap(page, 'Space');
+    await waitFor('the game goes on drawing after the drop', () => page.evaluate((n) => ZxPage.frames > n, framesBefore), 10000);
+    check(await page.evaluate(() => ZxPage.module.zxThisRun === true && document.getElementById('ended').hidden),
+          'the same run plays on, with no end box');
+
+    // A large file that is allowed: its reading is shown as it goes, then the game judges it.
+    const large = sparseFile(tmp, 'large.zxr', 48 << 20, 'ZANDORAX REPLAY 1\n');
+    await page.setInputFiles('#replay-file', large);
+    await waitFor('reading a 48 MB file is shown', async () => /Reading "large\.zxr"/.test(await noticeText(page)), 5000);
+    const judged = await waitFor('the game then judges it', () => endedText(page), 60000);
+    check(!!judged && /large\.zxr/.test(judged), `its message names the file ("${judged}")`);
+    check(!/Reading/.test(await noticeText(page)), 'the reading line is gone');
+
+    // Three dropped at once: the first opens, and the page says the other two were left.
+    const short = fs.readFileSync(path.join(__dirname, '..', 'replays', 'short.zxr'), 'utf8');
+    const expected = spawnSync(process.env.ZX_SIM, ['--replay', path.join(__dirname, '..', 'replays', 'short.zxr')], { encoding: 'utf8' });
+    await dropFiles(page, [['short.zxr', short], ['second.zxr', short], ['third.txt', 'x']]);
+    await waitFor('three dropped files: the page says two were left',
+                  async () => /2 other files were left/.test(await noticeText(page)), 5000);
+    const verdict = await waitFor('the first of them plays to its verdict', async () => {
+      const t = await endedText(page);
+      return t && /^replay (matches|differs|stopped)/.test(t) ? t : null;
+    }, 60000);
+    check(!!verdict && verdict.trim() === expected.stdout.trim(), `it was short.zxr ("${verdict && verdict.trim()}")`);
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
+// The page's packed data rewritten: change(files, data) gives each packed file's new bytes,
+// in the new order; the program's table of where each file lies follows.
+function repack(dir, change) {
+  const jsFile = path.join(dir, 'zandorax.js');
+  const js = fs.readFileSync(jsFile, 'utf8');
+  const m = /loadPackage\((\{"files":.*?\})\)\}\)\(\);/.exec(js);
+  if (!m) throw new Error('zandorax.js holds no package table');
+  const table = JSON.parse(m[1]);
+  const data = fs.readFileSync(path.join(dir, 'zandorax.data'));
+  const parts = change(table.files.map((f) => ({ ...f, bytes: data.subarray(f.start, f.end) })));
+  let at = 0;
+  table.files = parts.map(({ bytes, ...f }) => {
+    const placed = { ...f, start: at, end: at + bytes.length };
+    at += bytes.length;
+    return placed;
+  });
+  table.remote_package_size = at;
+  fs.writeFileSync(path.join(dir, 'zandorax.data'), Buffer.concat(parts.map((p) => p.bytes)));
+  fs.writeFileSync(jsFile, js.replace(m[1], JSON.stringify(table)));
+}
+
+// A copy of the page, served on its own.
+async function servedCopy(change) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-'));
+  fs.cpSync(webDir, dir, { recursive: true });
+  if (change) change(dir);
+  const served = await serve(dir);
+  return { dir, ...served, done: () => { served.server.kill(); fs.rmSync(dir, { recursive: true, force: true }); } };
+}
+
+// A BMP header of side x side pixels and nothing after it: tiny, gigabytes once decoded.
+function hugeBmp(side) {
+  const b = Buffer.alloc(54);
+  b.write('BM', 0);
+  b.writeUInt32LE(54, 10);
+  b.writeUInt32LE(40, 14);
+  b.writeInt32LE(side, 18);
+  b.writeInt32LE(side, 22);
+  b.writeUInt16LE(1, 26);
+  b.writeUInt16LE(24, 28);
+  return b;
+}
+
+// A replay file sealed as the game seals one: its body, then the FNV-1a of it.
+function sealedReplay(body) {
+  let h = 2166136261;
+  for (const byte of Buffer.from(body)) h = Math.imul(h ^ byte, 16777619) >>> 0;
+  return `${body}end ${h.toString(16).padStart(8, '0')}\n`;
+}
+
+// Data that stops the game: the page's end box says what stopped it, as the desktop does. The
+// last case keeps the browser from giving the game more memory (for the rest of the page's
+// life), and hands it a replay whose key runs need more than it starts with.
+const STOPS = [
+  { what: 'a backdrop too large to decode', says: /\/data\/bg01\.jpg.*too large \(18000 x 18000 pixels/,
+    file: '/data/bg01.jpg', bytes: hugeBmp(18000), go: (page) => tap(page, 'Space') },
+  { what: 'a damaged glyph table', says: /glyph table/, file: '/web/glyphs.bin', bytes: Buffer.alloc(64, 0xff), atStart: true },
+  { what: 'no more memory from the browser', says: /the browser gave the game no more memory/,
+    init: () => { WebAssembly.Memory.prototype.grow = () => { throw new RangeError('no more memory'); }; },
+    go: async (page) => {
+      const runs = ' 1'.repeat(40000);
+      let body = `ZANDORAX REPLAY 1\ngame ${process.env.ZX_VERSION}\nseed 1\n`;
+      for (let vk = 0; vk < 256; ++vk) body += `key ${vk}${runs}\n`;
+      await page.setInputFiles('#replay-file', { name: 'runs.zxr', mimeType: 'application/octet-stream',
+                                                 buffer: Buffer.from(sealedReplay(body + 'frames 0\n')) });
+    } },
+];
+
+async function scenarioStop(page) {
+  for (const c of STOPS) {
+    const copy = await servedCopy(c.file && ((dir) => repack(dir, (files) => files.map((f) => (f.filename === c.file ? { ...f, bytes: c.bytes } : f)))));
+    try {
+      if (c.init) await page.addInitScript(c.init);
+      await page.goto(copy.url);
+      if (!c.atStart) {
+        await checkTitle(page, `${c.what}: title`);
+        await c.go(page);
+      }
+      const text = await waitFor(`${c.what}: the game stops`, () => endedText(page), 30000);
+      check(!!text && c.says.test(text), `${c.what}: the message says what stopped it ("${text}")`);
+    } finally {
+      copy.done();
+    }
+  }
+}
+
+// A tab open while a new version replaces the old on the server: its next runs are its own
+// version's program on its own data, never the old program on the new data, and it offers a
+// reload, which brings the new version.
+async function scenarioVersions(page) {
+  const copy = await servedCopy();
+  try {
+    await page.goto(copy.url);
+    await checkTitle(page, 'the old version');
+    if (!await waitForKept(page)) return;
+    // The new version packs its data in another order, as any change of a packed file does:
+    // the old program's table does not fit it.
+    repack(copy.dir, (files) => files.slice().reverse());
+    fs.appendFileSync(path.join(copy.dir, 'page.js'), '\nZxPage.newVersion = true;\n');
+    const sw = path.join(copy.dir, 'sw.js');
+    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = 'c0c0c0'"));
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await waitFor('the new version takes over the open tab', () => page.evaluate(async () =>
+      (await caches.keys()).join() === 'zandorax-c0c0c0' && !!navigator.serviceWorker.controller), 30000);
+    await waitFor('the tab offers a reload', () => page.evaluate(() => {
+      const offer = document.getElementById('update');
+      return !!offer && !offer.hidden;
+    }), 5000);
+
+    const runs = [
+      ['Record', async () => page.click('#record')],
+      ['Replay', async () => page.setInputFiles('#replay-file', path.join(__dirname, '..', 'replays', 'short.zxr'))],
+      ['Play again', async () => {
+        await page.keyboard.press('Escape');
+        await waitFor('Escape ends the replay', () => endedText(page), 10000);
+        await page.click('#again');
+      }],
+    ];
+    for (const [how, go] of runs) {
+      await page.evaluate(() => { ZxPage.frames = 0; });
+      await go();
+      await checkTitle(page, `${how} in the old tab`);
+      check(!await endedText(page), `${how}: the old program plays its own data (${await endedText(page)})`);
+      check(await page.evaluate(() => ZxPage.newVersion === undefined), `${how}: the tab is still the version it loaded`);
+    }
+    await Promise.all([page.waitForNavigation(), page.click('#reload')]);
+    await checkTitle(page, 'after the reload');
+    check(await page.evaluate(() => ZxPage.newVersion === true), 'the reload brings the new version');
+  } finally {
+    copy.done();
+  }
+}
+
+
+// A server of the page's folder that can cut the tunes short or go away and come back on the
+// same port, as a real one may.
+class FickleServer {
+  constructor(dir) {
+    this.dir = dir;
+    this.tunes = 'whole';  // or 'stalled': half of each tune, then nothing more
+    this.sockets = new Set();
+    this.server = null;
+    this.port = 0;
+  }
+  static type(file) {
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ogg': 'audio/ogg',
+                    '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+    return types[path.extname(file)] || 'application/octet-stream';
+  }
+  answer(req, res) {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html');
+    const file = path.join(this.dir, path.normalize(name));
+    if (!file.startsWith(this.dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const bytes = fs.readFileSync(file);
+    res.writeHead(200, { 'Content-Type': FickleServer.type(file), 'Content-Length': bytes.length, 'Cache-Control': 'no-cache' });
+    if (this.tunes === 'stalled' && file.endsWith('.ogg')) res.write(bytes.subarray(0, bytes.length >> 1));
+    else res.end(bytes);
+  }
+  up() {
+    return new Promise((resolve) => {
+      this.server = http.createServer((req, res) => this.answer(req, res));
+      this.server.on('connection', (s) => { this.sockets.add(s); s.on('close', () => this.sockets.delete(s)); });
+      this.server.listen(this.port, '127.0.0.1', () => {
+        this.port = this.server.address().port;
+        resolve(`http://127.0.0.1:${this.port}/`);
+      });
+    });
+  }
+  down() {
+    for (const s of this.sockets) s.destroy();
+    return new Promise((resolve) => this.server.close(resolve));
+  }
+}
+
+const keptTunes = (page) => page.evaluate(async () => {
+  const names = ['data/bgm1.ogg', 'data/bgm2.ogg', 'data/bgm3.ogg', 'data/bgm4.ogg', 'data/bgm5.ogg', 'data/bgm6.ogg', 'data/bgm7.ogg'];
+  let n = 0;
+  for (const name of names) if (await caches.match(name)) ++n;
+  return n;
+});
+
+// Tune downloads cut short are fetched again while the page is open and the server answers,
+// whether the server went quiet mid-tune or away and back.
+async function scenarioTunes(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-page-'));
+  fs.cpSync(webDir, dir, { recursive: true });
+  const server = new FickleServer(dir);
+  try {
+    server.tunes = 'stalled';
+    const url = await server.up();
+    await page.goto(url);
+    await checkTitle(page, 'a server that stalls mid-tune');
+    await waitFor('the page is kept by its service worker', () => page.evaluate(async () =>
+      !!navigator.serviceWorker.controller && !!(await caches.match('zandorax.data'))), 30000);
+    await page.waitForTimeout(2000);
+    check(await keptTunes(page) === 0, 'no tune is kept from a stalled download');
+    server.tunes = 'whole';
+    await waitFor('once the server answers again, every tune is kept without a reload',
+                  async () => await keptTunes(page) === 7, 60000);
+
+    // Gone while the page is loaded from its worker, then back: the tunes lost meanwhile come.
+    await page.evaluate(async () => { for (const t of ['data/bgm1.ogg', 'data/bgm5.ogg']) await (await caches.open((await caches.keys())[0])).delete(t); });
+    await server.down();
+    await page.reload();
+    await checkTitle(page, 'the server gone');
+    await page.waitForTimeout(2000);
+    check(await keptTunes(page) === 5, 'with the server gone, the missing tunes stay missing');
+    await server.up();
+    await waitFor('the server back: the missing tunes are kept without a reload', async () => await keptTunes(page) === 7, 90000);
+  } finally {
+    await server.down().catch(() => {});
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const scenarios = {
   play: { run: scenarioPlay },
   end: { run: scenarioEnd },
@@ -690,6 +1003,10 @@ const scenarios = {
   update: { run: scenarioUpdate },
   scale: { run: scenarioScale, options: { viewport: { width: 1280, height: 720 } } },
   replay: { run: scenarioReplay },
+  files: { run: scenarioFiles },
+  stop: { run: scenarioStop },
+  versions: { run: scenarioVersions },
+  tunes: { run: scenarioTunes },
 };
 
 async function main() {
@@ -703,7 +1020,7 @@ async function main() {
   try {
     const page = context.pages()[0] || await context.newPage();
     const errors = watchErrors(page);
-    await scenarios[name].run(page, url, context);
+    await scenarios[name].run(page, url, context, profile);
     check(errors.length === 0, `the page logs no errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   } finally {
     await context.close();

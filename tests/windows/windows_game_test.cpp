@@ -268,11 +268,38 @@ TEST(WindowsGameTest, AGameRecordedOnWindowsChecksOnLinux) {
     EXPECT_EQ(status, 0) << report;
 }
 
+// Windows ends a session once the windows have answered its end: the game ends first, its
+// replay written whole in place of the earlier one. Wine's wineboot ends the session alike.
+TEST(WindowsGameTest, AtTheSessionsEndTheReplayIsWrittenWhole) {
+    ScratchDir scratch("zandorax-windows-session");
+    const fs::path record = scratch.path() / "session.zxr";
+    const std::string earlier = "an earlier recording\n";
+    std::ofstream(record, std::ios::binary) << earlier;
+    {
+        Game g(WindowsGame({"--scale", "1", "--record", record.string()}), WineEnv());
+        ASSERT_NE(g.window, 0u) << "the Windows game shows no window: " << g.child.Stderr();
+        g.Grab();
+        g.Key("space");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        std::string env;
+        for (const auto& e : WineEnv()) env += e + " ";
+        X11Driver::Run("env " + env + "wineboot --end-session >/dev/null 2>&1");
+        EXPECT_TRUE(g.child.WaitExit(30000).has_value()) << "the game outlived the session";
+    }
+    EXPECT_NE(fs::file_size(record), earlier.size()) << "no replay took the earlier one's place";
+    for (const auto& e : fs::directory_iterator(scratch.path()))
+        EXPECT_EQ(e.path().filename(), "session.zxr") << "left behind: " << e.path();
+    const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record.string()) + " 2>&1");
+    EXPECT_EQ(status, 0) << report;
+}
+
 TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
     // Started by its Windows path, from the folder (as a shortcut starts it), recording into it.
     fs::current_path(kUnicodeFolder);
     const fs::path record = kUnicodeFolder / "партия ゲーム.zxr";
-    fs::remove(record);
+    // An earlier recording of that name, which the new one replaces once it is whole.
+    const std::string earlier = "an earlier recording\n";
+    std::ofstream(record, std::ios::binary) << earlier;
     {
         Game g({ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--record", WindowsPath(record)},
                WineEnv());
@@ -284,6 +311,9 @@ TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
         EXPECT_EQ(g.Close(), 0) << g.child.Stderr();
     }
     ASSERT_TRUE(fs::is_regular_file(record)) << "no replay written in " << kUnicodeFolder;
+    EXPECT_NE(fs::file_size(record), earlier.size()) << "the earlier file was not replaced";
+    for (const auto& e : fs::directory_iterator(kUnicodeFolder))
+        EXPECT_EQ(e.path().filename().string().find(".recording-"), std::string::npos) << "left behind: " << e.path();
     const auto [onLinux, linuxStatus] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record) + " 2>&1");
     EXPECT_EQ(linuxStatus, 0) << onLinux;
     const auto [onWindows, windowsStatus] =
@@ -298,6 +328,29 @@ TEST(WindowsUnicodeFolderTest, StartsRecordsAndReplaysThere) {
         {ZX_WINE, WindowsPath(kUnicodeFolder / "zandorax.exe"), "--scale", "1", "--replay", WindowsPath(copied)},
         WineEnv()));
     EXPECT_EQ(replay.WaitExit(180000), std::optional<int>(0)) << replay.Stderr();
+}
+
+// Windows takes these names for its devices in any folder, in any case, with any extension:
+// a replay is never written to one (thrown away, or sent to a port) nor read from one.
+TEST(WindowsZipTest, DeviceNamesAreRefusedAsReplayFiles) {
+    const std::string folder = WindowsPath(kFolder);
+    const std::string names[] = {
+        "NUL",      "nul.zxr",  "CON",    "COM1",           "com1.txt",           "AUX",        "PRN", "LPT1",
+        "Lpt9.zxr", "CON .zxr", "Z:COM3", folder + "\\NUL", folder + "\\aux.zxr", "\\\\.\\COM1"};
+    for (const std::string& name : names) {
+        for (const char* option : {"--record", "--replay"}) {
+            const auto [out, status] =
+                Capture(WineCommand((kFolder / "zandorax.exe").string(), option + (" " + Quoted(name)) + " 2>&1"));
+            EXPECT_EQ(status, 2) << option << " " << name << ": " << out;
+            EXPECT_NE(out.find("'" + name + "': it is not a regular file"), std::string::npos)
+                << option << " " << name << ": " << out;
+        }
+    }
+    // The simulator reads through the same door.
+    const auto [out, status] =
+        Capture(WineCommand(ZX_WINDOWS_SIM, "--replay " + Quoted(folder + "\\con.zxr") + " 2>&1"));
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("it is not a regular file"), std::string::npos) << out;
 }
 
 TEST(WindowsUnicodeFolderTest, WithoutAConsoleAnUnusableReplayIsSaidInABox) {

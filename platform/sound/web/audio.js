@@ -110,6 +110,9 @@ class ZxAudio {
   /** @param {string} path a file beside the page ("/data/x.ogg" is fetched as "data/x.ogg") */
   fetched(path) {
     let sound = this.sounds.get(path);
+    // A tune whose download failed is fetched again when next opened: the server or the
+    // network may be back, or the service worker may have kept it since.
+    if (sound && sound.tune && sound.failed && !sound.bytes) sound = undefined;
     if (!sound) {
       /** @type {ZxSound} */
       const tune = { bytes: null, buffer: null, decoding: false, failed: false, tune: true };

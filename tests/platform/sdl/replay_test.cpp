@@ -131,7 +131,10 @@ TEST(ReplayWindow, BadCommandLinesAndFilesAreRefusedBeforeAWindowOpens) {
         {"extra", "unexpected argument 'extra'"},
         {"--replay /nonexistent/x.zxr", "cannot read the replay '/nonexistent/x.zxr'"},
         {"--replay " + std::string(ZX_GAME_EXE), "not a ZANDORAX replay"},
-        {"--record /nonexistent/x.zxr", "cannot write the replay '/nonexistent/x.zxr'"},
+        {"--record /nonexistent/x.zxr", "cannot write the replay '/nonexistent/x.zxr': No such file or directory"},
+        {"--record /dev/null", "cannot write the replay '/dev/null': it is not a regular file"},
+        {"--record ''", "--record wants a file name, not an empty one"},
+        {"--replay ''", "--replay wants a file name, not an empty one"},
     };
     for (const auto& c : cases) {
         const std::string out = RunGame(c.args);

@@ -19,8 +19,10 @@ interface ZxGamePage {
     present(rgba: Uint8ClampedArray<ArrayBuffer>, width: number, height: number): void;
     toggleSound(): void;
     // The game's rules the page's scripts follow too: its key codes by name, the ship's step
-    // per frame and how long silence lasts before the sound is suspended.
-    rules(rules: { keys: Record<string, number>; shipStep: number; quietMs: number }): void;
+    // per frame, how long silence lasts before the sound is suspended, and the largest replay
+    // file and what one starts with.
+    rules(rules: { keys: Record<string, number>; shipStep: number; quietMs: number;
+                   replayBytes: number; replayStart: string }): void;
     answerField(open: boolean, text?: string): void;
     // The run is over; the message is empty when the game simply ended.
     stopped(message: string): void;

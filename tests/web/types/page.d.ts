@@ -13,6 +13,8 @@ interface ZxModuleSettings {
     preRun: Array<(module: ZxModule) => void>;
     instantiateWasm(imports: WebAssembly.Imports,
                     receive: (instance: WebAssembly.Instance, program: WebAssembly.Module) => void): object;
+    // The packed data already fetched, instead of fetching it again.
+    getPreloadedPackage?: (name: string, size: number) => ArrayBuffer;
 }
 
 // The same object once createZandorax has added the program's exports and runtime methods to it
@@ -20,7 +22,8 @@ interface ZxModuleSettings {
 // functions). They are there at once, but work only once the program is instantiated.
 interface ZxModule extends ZxModuleSettings {
     FS: {
-        writeFile(path: string, data: Uint8Array): void;
+        // canOwn: the file keeps the bytes given rather than a copy.
+        writeFile(path: string, data: Uint8Array, options?: { canOwn?: boolean }): void;
         readFile(path: string): Uint8Array<ArrayBuffer>;
     };
     // Set when the program is instantiated, with the memory it views.
