@@ -83,7 +83,7 @@ async function waitForBackdrop(b, file, otherFile, what) {
 async function checkSoundStarts(b) {
   const state = await waitFor('the sound starts after the first key, or the page says it cannot', () => b.evaluate(() => {
     const s = ZxPage.audio.status();
-    const note = document.getElementById('note');
+    const note = document.getElementById('notice');
     if (s.context === 'running') return 'running';
     return note && !note.hidden && /sound/i.test(note.textContent) ? `a note: "${note.textContent}"` : null;
   }), 6000);
@@ -181,7 +181,7 @@ async function scenarioOffline(b, url, server) {
   if (!await checkTitle(b, 'first visit')) return;
   if (!await b.evaluate(() => 'serviceWorker' in navigator && typeof caches === 'object')) {
     await waitFor('the page says it cannot be kept for offline play', () => b.evaluate(() =>
-      /offline/i.test(document.getElementById('note').textContent)), 5000);
+      /offline/i.test(document.getElementById('notice').textContent)), 5000);
     throw new Unsupported(`${b.engine} gives this page no service worker`);
   }
   if (!await waitFor('the service worker keeps the page and its tunes', () => kept(b), 40000)) return;
