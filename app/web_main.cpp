@@ -8,6 +8,7 @@
 #include "flow/flow.h"
 #include "platform/web/web_host.h"
 #include "replay/replay.h"
+#include "replay/replay_file.h"
 #include "rules/world_state.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         session = std::move(recorder);
     }
     host.Start();
-    host.TellPageRules(Module1::kShipStep);
+    host.TellPageRules(Module1::kShipStep, Replay::kMaxFileBytes);
     Replay::Attach(session.get());
     Module1::Main();
 }

@@ -17,7 +17,6 @@ namespace Replay {
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kMaxAnswers = 100000;
 constexpr size_t kMaxAnswerBytes = 1024;
 constexpr uint64_t kMaxFrames = 20000000;

@@ -11,6 +11,7 @@
 //   frames 857                   frames played, then their hashes, 16 to a line
 //   hash 1a2b 03c4 ...
 //   end 89abcdef                 FNV-1a of every byte before this line
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -20,6 +21,8 @@
 namespace Replay {
 
 constexpr const char* kFormatName = "ZANDORAX REPLAY";
+// The largest replay file read (a shared link's limit on the page too).
+constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kFormatVersion = 1;
 
 // The game polls a key at most kPollsPerFrame times in a frame (a pause begun and ended

@@ -59,6 +59,18 @@ const ZxPage = {
   keys: {},
   workerAsked: false,
   REPLAY_FILE: 'zandorax.zxr',
+  // The run is going on (its end box not shown).
+  live: false,
+  /** @type {Promise<string | null> | null} the link to the game just recorded, being made */
+  shareLink: null,
+  // The largest replay file the game reads, as the game tells it: a link's limit too.
+  replayLargest: 0,
+  /** @type {(() => void) | null} */
+  rulesTold: null,
+  /** @type {Promise<void>} the game has told its rules */
+  rulesKnown: Promise.resolve(),
+  // This run plays a game opened from a link.
+  fromLink: false,
 
   start() {
     const unlock = () => this.audio.unlock();
@@ -75,11 +87,37 @@ const ZxPage = {
       again.blur();
       this.run('play');
     });
+    this.rulesKnown = new Promise((resolve) => { this.rulesTold = resolve; });
+    this.startKeys();
     this.startTouch();
     this.startSound();
     this.startReplays();
+    this.startShare();
     this.layout();
     this.run('play');
+    this.openLink();
+  },
+
+  // Space and Enter belong to a page button that has the keyboard (reached with Tab), not to
+  // the game; on the end box they press "Play again".
+  startKeys() {
+    /** @param {KeyboardEvent} e */
+    const key = (e) => {
+      const press = e.code === 'Space' || e.code === 'Enter' || e.code === 'NumpadEnter';
+      const focused = document.activeElement;
+      if (press && (focused instanceof HTMLButtonElement || focused instanceof HTMLAnchorElement)) {
+        e.stopImmediatePropagation();
+        return;
+      }
+      if (press && e.type === 'keydown' && !e.repeat && !zxElement('ended', HTMLElement).hidden &&
+          !(focused instanceof HTMLInputElement)) {
+        e.preventDefault();
+        zxElement('again', HTMLButtonElement).click();
+      }
+    };
+    // Ahead of the game's own handlers, which are added later on the same target.
+    window.addEventListener('keydown', key, { capture: true });
+    window.addEventListener('keyup', key, { capture: true });
   },
 
   // Touch controls show on a touch screen, or from the first touch on.
@@ -145,21 +183,34 @@ const ZxPage = {
     this.setMuted(muted);
   },
 
-  toggleSound() { this.setMuted(!this.audio.muted); },
+  toggleSound() { this.setMuted(!this.audio.muted, true); },
+
+  /** @param {number} vk an arrow the game read down */
+  keyTaken(vk) {
+    const name = Object.keys(this.keys).find((k) => this.keys[k] === vk);
+    if (name) this.touch.taken(name);
+  },
 
   /**
    * The game's own rules that the page's scripts follow: told by each run as it starts.
-   * @param {{keys: Record<string, number>, shipStep: number, quietMs: number}} rules
+   * @param {{keys: Record<string, number>, shipStep: number, quietMs: number, replayLargest: number}} rules
    */
   rules(rules) {
     this.keys = rules.keys;
     this.touch.step = rules.shipStep;
     this.audio.setQuietMs(rules.quietMs);
+    this.replayLargest = rules.replayLargest;
+    if (this.rulesTold) this.rulesTold();
   },
 
-  /** @param {boolean} muted */
-  setMuted(muted) {
+  /**
+   * @param {boolean} muted
+   * @param {boolean} [noted] the game notes it over the picture, as the desktop does
+   */
+  setMuted(muted, noted) {
     this.audio.setMuted(muted);
+    const m = this.module;
+    if (noted && this.live && m && m._zx_sound_note) m._zx_sound_note(muted ? 1 : 0);
     const button = zxElement('sound', HTMLButtonElement);
     button.textContent = muted ? 'Sound off' : 'Sound on';
     button.setAttribute('aria-pressed', muted ? 'true' : 'false');
@@ -172,8 +223,9 @@ const ZxPage = {
     const record = zxElement('record', HTMLButtonElement);
     record.addEventListener('mousedown', (e) => e.preventDefault());
     record.addEventListener('click', () => {
-      // While recording the button stops it, as closing the desktop's window would.
-      if (this.mode === 'record' && this.module && this.module._zx_close) this.module._zx_close();
+      // While recording the button stops it, as closing the desktop's window would; after
+      // the recording has ended it records a new game.
+      if (this.mode === 'record' && this.live && this.module && this.module._zx_close) this.module._zx_close();
       else this.run('record');
     });
     const picker = zxElement('replay-file', HTMLInputElement);
@@ -235,6 +287,8 @@ const ZxPage = {
       this.audio.effectStop();
     }
     this.mode = mode;
+    this.live = true;
+    this.fromLink = false;
     this.output = [];
     zxElement('ended', HTMLElement).hidden = true;
     zxElement('record', HTMLButtonElement).textContent = mode === 'record' ? 'Stop' : 'Record';
@@ -289,6 +343,8 @@ const ZxPage = {
     else areaW -= colW;
     const picW = this.canvas.width, picH = this.canvas.height;
     const ratio = window.devicePixelRatio || 1;
+    this.placeOver(zxElement('ended', HTMLElement), left, top, areaW, areaH);
+    this.placeOver(zxElement('notice', HTMLElement), left, top, areaW, areaH);
     const fill = this.fillArea(Math.floor(areaW * ratio), Math.floor(areaH * ratio), picW, picH);
     // For the smooth fill the screen holds the picture enlarged by the whole factor, and the
     // browser scales that smoothly down. A whole factor alone is left to the browser's own
@@ -304,12 +360,52 @@ const ZxPage = {
       this.screenContext.drawImage(this.canvas, 0, 0, w, h);
     }
     this.screen.classList.toggle('sharp', !fill.smooth);
-    const cssW = fill.width / ratio, cssH = fill.height / ratio;
+    const cssW = fill.width / ratio;
     // Whole device pixels from the corner, so an exact factor stays exact.
-    left += Math.floor((areaW * ratio - fill.width) / 2) / ratio;
-    top += Math.floor((areaH * ratio - fill.height) / 2) / ratio;
-    Object.assign(this.screen.style, { width: cssW + 'px', height: cssH + 'px', left: left + 'px', top: top + 'px' });
+    left += this.devicePixelOffset(Math.floor((areaW * ratio - fill.width) / 2), ratio);
+    top += this.devicePixelOffset(Math.floor((areaH * ratio - fill.height) / 2), ratio);
+    // Browsers keep a box's size in sixty-fourths of a CSS pixel too: a box fill.width / ratio
+    // wide would come out a little narrower than fill.width device pixels, and the columns
+    // past the middle would slip onto their neighbours. The box is laid out at its size in
+    // device pixels and scaled down, which is exact.
+    Object.assign(this.screen.style, {
+      width: fill.width + 'px', height: fill.height + 'px', left: left + 'px', top: top + 'px',
+      transformOrigin: '0 0', transform: ratio === 1 ? '' : `scale(${1 / ratio})`,
+    });
     this.touch.scale = picW / cssW;
+  },
+
+  /**
+   * A CSS offset that lands on a device pixel at or next to `device`: browsers keep offsets in
+   * sixty-fourths of a CSS pixel, so a third (device pixel ratio 3) would fall between two
+   * device pixels and shift part of the picture's columns onto their neighbours.
+   * @param {number} device the offset in device pixels
+   * @param {number} ratio device pixels per CSS pixel
+   */
+  devicePixelOffset(device, ratio) {
+    for (let d = 0; d < 64 * ratio; ++d) {
+      for (const at of [device - d, device + d]) {
+        const css = at / ratio;
+        if (at >= 0 && Math.abs(css * 64 - Math.round(css * 64)) < 1e-6) return css;
+      }
+    }
+    return Math.round(device / ratio);
+  },
+
+  /**
+   * A box of the page's words kept over the picture's area, clear of the buttons, whatever
+   * its text.
+   * @param {HTMLElement} box
+   * @param {number} left
+   * @param {number} top
+   * @param {number} areaW
+   * @param {number} areaH
+   */
+  placeOver(box, left, top, areaW, areaH) {
+    Object.assign(box.style, {
+      left: left + areaW / 2 + 'px', top: top + areaH / 2 + 'px',
+      maxWidth: Math.max(0, areaW - 16) + 'px', maxHeight: Math.max(0, areaH - 16) + 'px',
+    });
   },
 
   /**
@@ -366,7 +462,6 @@ const ZxPage = {
       this.firstFrameAt = performance.now();
       this.titleShown();
     }
-    this.touch.frame();
   },
 
   // The first picture is up: only now is the service worker asked for (on a first visit it
@@ -382,6 +477,7 @@ const ZxPage = {
 
   /** @param {string} message empty when the game simply ended */
   stopped(message) {
+    this.live = false;
     this.audio.musicClose();
     this.audio.effectStop();
     this.answerField(false);
@@ -390,6 +486,7 @@ const ZxPage = {
     save.hidden = true;
     if (this.replayUrl) URL.revokeObjectURL(this.replayUrl);
     this.replayUrl = null;
+    this.shareOffered(null);
     let text = message || 'ZANDORAX has ended. Thank you for playing!';
     if (this.mode === 'record' && this.module && this.module.FS) {
       try {
@@ -397,15 +494,108 @@ const ZxPage = {
         this.replayUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         save.href = this.replayUrl;
         save.hidden = false;
+        this.shareOffered(bytes);
         text += '\nThe game is recorded.';
       } catch (e) {
         text += '\nThe recording could not be kept.';
       }
     } else if (this.mode === 'replay') {
       text = this.output.length ? this.output.join('\n') : text;
+      if (this.fromLink) {
+        const matched = this.output.some((line) => line.startsWith('replay matches'));
+        text = (matched ? 'The shared game played out as recorded.' : 'The shared game did not play out as recorded.') + '\n' + text;
+      }
     }
     zxElement('record', HTMLButtonElement).textContent = 'Record';
     zxElement('ended-text', HTMLElement).textContent = text;
     zxElement('ended', HTMLElement).hidden = false;
   },
+
+  // "Share": the game just recorded, as a link that carries it (see share_link.js).
+  startShare() {
+    const share = zxElement('share', HTMLButtonElement);
+    share.addEventListener('click', () => this.share());
+    const notice = zxElement('notice', HTMLElement);
+    notice.addEventListener('click', () => { notice.hidden = true; });
+    window.addEventListener('hashchange', () => this.openLink());
+  },
+
+  /**
+   * Offers the recording as a link, made at once so that the button's press can hand it to
+   * the system straight away (a share sheet or the clipboard wants the press's moment).
+   * @param {Uint8Array<ArrayBuffer> | null} replay null: nothing to share
+   */
+  shareOffered(replay) {
+    const share = zxElement('share', HTMLButtonElement);
+    zxElement('share-field', HTMLInputElement).hidden = true;
+    zxElement('share-said', HTMLElement).textContent = '';
+    this.shareLink = null;
+    share.hidden = !replay || !ZxShareLink.supported;
+    if (share.hidden || !replay) return;
+    const page = location.href.replace(/#.*$/, '');
+    this.shareLink = ZxShareLink.make(replay, page).catch((e) => {
+      console.warn('no link: ' + (e instanceof Error ? e.message : e));
+      return null;
+    });
+  },
+
+  async share() {
+    const said = zxElement('share-said', HTMLElement);
+    const link = this.shareLink ? await this.shareLink : null;
+    if (!link) {
+      said.textContent = 'This game is too long for a link: save the replay instead.';
+      return;
+    }
+    const field = zxElement('share-field', HTMLInputElement);
+    if (navigator.share) {
+      try {
+        await navigator.share({ title: document.title, url: link });
+        return;
+      } catch (e) {
+        if (e instanceof DOMException && e.name === 'AbortError') return;  // the player changed their mind
+      }
+    }
+    try {
+      await navigator.clipboard.writeText(link);
+      said.textContent = 'The link is copied: it carries the game itself.';
+      return;
+    } catch (e) { /* no clipboard here: the field below */ }
+    field.value = link;
+    field.hidden = false;
+    field.focus();
+    field.select();
+    said.textContent = 'Copy this link: it carries the game itself.';
+  },
+
+  // A shared game in the address: played back once the game has told its limits; a damaged
+  // or oversized link is only told, and whatever runs goes on.
+  async openLink() {
+    const fragment = location.hash.replace(/^#/, '');
+    if (!ZxShareLink.carriesGame(fragment)) return;
+    // Opened once: a reload or a new start shows the title, not the same game again.
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+    await this.rulesKnown;
+    let replay;
+    try {
+      replay = await ZxShareLink.open(fragment, this.replayLargest);
+    } catch (e) {
+      this.notify(e instanceof Error ? e.message : String(e));
+      return;
+    }
+    this.run('replay', replay, 'shared.zxr');
+    this.fromLink = true;
+  },
+
+  /**
+   * A word to the player over the page that stops nothing, gone after a while or a click.
+   * @param {string} text
+   */
+  notify(text) {
+    const notice = zxElement('notice', HTMLElement);
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(this.noticeTimer);
+    this.noticeTimer = setTimeout(() => { notice.hidden = true; }, 8000);
+  },
+  noticeTimer: 0,
 };

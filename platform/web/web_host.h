@@ -4,6 +4,7 @@
 // decoded in the game, music and effects through the page's Web Audio player, gamepads
 // through the browser's gamepad interface, and the area select drawn over the picture.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/input/key_model.h"
 #include "platform/sound/web/web_sound.h"
 #include "platform/text/baked/baked_font.h"
+#include "platform/view/note.h"
 
 namespace web {
 
@@ -19,8 +21,11 @@ public:
     // Hooks the page's keys and focus and reads the baked glyphs; a clear message when it cannot.
     void Start();
     // Hands the page the game's rules its scripts follow too: the key codes its touch
-    // buttons press, the ship's step that touch steering counts in, and the sound's quiet time.
-    void TellPageRules(int shipStep);
+    // buttons press, the ship's step that touch steering counts in, the sound's quiet time,
+    // and the largest replay file the game reads (a shared link's limit too).
+    void TellPageRules(int shipStep, size_t replayLargest);
+    // A short note over the picture (the sound switched off or on), as the desktop shows it.
+    void ShowNote(const std::string& text, double ms);
 
     double NowMs() override;
     void WaitMs(int32_t ms) override;
@@ -63,6 +68,11 @@ private:
     // The keys, then the gamepads; a button's press latches its key, or is the open dialog's key.
     void ReadInput();
     void Show(const M_Function::Image& image);
+    // Shows the last picture again (under the panel when it is open).
+    void Repaint();
+    // Takes the note away once its time is up; how long it has yet (a large number: none).
+    void ServiceNote();
+    double MsUntilNoteEnds();
 
     text::BakedFont font_;
     dialog::InputDialog* dialog_ = nullptr;
@@ -81,6 +91,9 @@ private:
     int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
     int shownHeight_ = 0;
     std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
+    view::NotePixels note_;
+    double noteUntil_ = -1;        // no note
+    std::vector<uint32_t> noted_;  // the picture with the note put in
 };
 
 }  // namespace web

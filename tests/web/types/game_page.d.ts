@@ -18,9 +18,12 @@ interface ZxGamePage {
     // The game's picture, a view of its memory (plain, never shared: the game has no threads).
     present(rgba: Uint8ClampedArray<ArrayBuffer>, width: number, height: number): void;
     toggleSound(): void;
+    // The game read this key (an arrow) down in a poll.
+    keyTaken(vk: number): void;
     // The game's rules the page's scripts follow too: its key codes by name, the ship's step
-    // per frame and how long silence lasts before the sound is suspended.
-    rules(rules: { keys: Record<string, number>; shipStep: number; quietMs: number }): void;
+    // per frame, how long silence lasts before the sound is suspended and the largest replay
+    // file it reads, in bytes.
+    rules(rules: { keys: Record<string, number>; shipStep: number; quietMs: number; replayLargest: number }): void;
     answerField(open: boolean, text?: string): void;
     // The run is over; the message is empty when the game simply ended.
     stopped(message: string): void;
