@@ -105,7 +105,10 @@ const ZxPage = {
     const key = (e) => {
       const press = e.code === 'Space' || e.code === 'Enter' || e.code === 'NumpadEnter';
       const focused = document.activeElement;
-      if (press && (focused instanceof HTMLButtonElement || focused instanceof HTMLAnchorElement)) {
+      // (A button hidden since it was pressed may keep the focus in some browsers.)
+      const button = (focused instanceof HTMLButtonElement || focused instanceof HTMLAnchorElement) &&
+                     focused.getClientRects().length > 0;
+      if (press && button) {
         e.stopImmediatePropagation();
         return;
       }
@@ -531,6 +534,9 @@ const ZxPage = {
     zxElement('share-said', HTMLElement).textContent = '';
     this.shareLink = null;
     share.hidden = !replay || !ZxShareLink.supported;
+    if (replay && !ZxShareLink.supported) {
+      zxElement('share-said', HTMLElement).textContent = 'This browser cannot pack a game into a link (it lacks CompressionStream): save the replay instead.';
+    }
     if (share.hidden || !replay) return;
     const page = location.href.replace(/#.*$/, '');
     this.shareLink = ZxShareLink.make(replay, page).catch((e) => {
@@ -580,6 +586,11 @@ const ZxPage = {
       replay = await ZxShareLink.open(fragment, this.replayLargest);
     } catch (e) {
       this.notify(e instanceof Error ? e.message : String(e));
+      return;
+    }
+    // A recording going on is the player's own game: never thrown away for another.
+    if (this.live && this.mode === 'record') {
+      this.notify('A game is being recorded: stop it first, then open the link again.');
       return;
     }
     this.run('replay', replay, 'shared.zxr');

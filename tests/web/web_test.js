@@ -878,16 +878,28 @@ async function scenarioShare(page, url, context) {
     await other.close();
   }
 
-  // Mid-game, a damaged link put into the address: the game goes on.
+  // Mid-game, a link put into the address, damaged or good: the recording goes on.
   await tap(page, 'Space');
   const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'the new recording: area 0');
   if (!area) return;
-  const frames = await page.evaluate(() => ZxPage.frames);
-  await page.evaluate((f) => { location.hash = f; }, damagedLinks(link)[0].fragment);
-  await waitFor('a damaged link mid-game is told', () => page.evaluate(() => !document.getElementById('notice').hidden), 5000);
-  await page.waitForTimeout(1000);
-  check(await page.evaluate((f) => ZxPage.live && ZxPage.mode === 'record' && ZxPage.frames > f, frames),
-        'and the game goes on being played and recorded');
+  const midGame = [
+    { what: 'a damaged link', fragment: damagedLinks(link)[0].fragment, says: /damaged/ },
+    { what: 'a good link', fragment: link.split('#')[1], says: /being recorded/ },
+  ];
+  for (const c of midGame) {
+    await page.evaluate(() => {
+      window.zxRun = ZxPage.module;
+      document.getElementById('notice').hidden = true;
+    });
+    await page.evaluate((f) => { location.hash = f; }, c.fragment);
+    const said = await waitFor(`${c.what} mid-recording is told`, () => page.evaluate(() =>
+      !document.getElementById('notice').hidden && document.getElementById('notice').textContent), 5000);
+    check(!!said && c.says.test(said), `${c.what} mid-recording: the message says so ("${said}")`);
+    await page.waitForTimeout(1000);
+    check(await page.evaluate(() => ZxPage.module === window.zxRun && ZxPage.live && ZxPage.mode === 'record' &&
+                                     document.getElementById('ended').hidden),
+          `${c.what} mid-recording: the same game goes on being played and recorded`);
+  }
 }
 
 // The WCAG contrast ratio of an element's text against its own background.
