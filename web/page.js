@@ -63,6 +63,8 @@ const ZxPage = {
   live: false,
   /** @type {Promise<string | null> | null} the link to the game just recorded, being made */
   shareLink: null,
+  /** @type {string | null | undefined} and once it is made (null: too long for a link) */
+  linkMade: undefined,
   // The largest replay file the game reads, as the game tells it: a link's limit too.
   replayLargest: 0,
   /** @type {(() => void) | null} */
@@ -533,21 +535,26 @@ const ZxPage = {
     zxElement('share-field', HTMLInputElement).hidden = true;
     zxElement('share-said', HTMLElement).textContent = '';
     this.shareLink = null;
+    this.linkMade = undefined;
     share.hidden = !replay || !ZxShareLink.supported;
     if (replay && !ZxShareLink.supported) {
       zxElement('share-said', HTMLElement).textContent = 'This browser cannot pack a game into a link (it lacks CompressionStream): save the replay instead.';
     }
     if (share.hidden || !replay) return;
     const page = location.href.replace(/#.*$/, '');
-    this.shareLink = ZxShareLink.make(replay, page).catch((e) => {
+    const making = ZxShareLink.make(replay, page).catch((e) => {
       console.warn('no link: ' + (e instanceof Error ? e.message : e));
       return null;
     });
+    this.shareLink = making;
+    making.then((link) => { if (this.shareLink === making) this.linkMade = link; });
   },
 
   async share() {
     const said = zxElement('share-said', HTMLElement);
-    const link = this.shareLink ? await this.shareLink : null;
+    // Handed on within the press itself when it is made (Safari lets only a press's own
+    // moment open the share sheet or write the clipboard), else once it is.
+    const link = this.linkMade !== undefined ? this.linkMade : this.shareLink ? await this.shareLink : null;
     if (!link) {
       said.textContent = 'This game is too long for a link: save the replay instead.';
       return;
