@@ -859,6 +859,13 @@ async function scenarioShare(page, url, context) {
     ZxShareLink.make(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), location.href.replace(/#.*$/, '')), areas.toString('base64'));
   console.log(`     link ${areasLink.length} characters for areas.zxr (${areas.length} bytes)`);
   check(!!areasLink && linkReplay(areasLink).equals(areas), 'areas.zxr as a link carries it byte for byte');
+  // 1.6 MB that do not compress: longer than browsers open (2 MB), so no link is made.
+  const tooLong = await page.evaluate(async () => {
+    const bytes = new Uint8Array(1600 * 1024);
+    for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
+    return ZxShareLink.make(bytes, location.href);
+  });
+  check(tooLong === null, 'a game too long for an address makes no link');
 
   // Record again after a finished recording: a new recorded game begins.
   await page.click('#record');
