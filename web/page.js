@@ -73,6 +73,8 @@ const ZxPage = {
   rulesKnown: Promise.resolve(),
   // This run plays a game opened from a link.
   fromLink: false,
+  // The first run has said the sound is off, if it was.
+  startNoted: false,
 
   start() {
     const unlock = () => this.audio.unlock();
@@ -206,6 +208,10 @@ const ZxPage = {
     this.audio.setQuietMs(rules.quietMs);
     this.replayLargest = rules.replayLargest;
     if (this.rulesTold) this.rulesTold();
+    // A page opened again with the sound off says so as it starts, as the desktop's --mute.
+    const m = this.module;
+    if (!this.startNoted && this.audio.muted && m && m._zx_sound_note) m._zx_sound_note(1, 1);
+    this.startNoted = true;
   },
 
   /**
@@ -215,7 +221,7 @@ const ZxPage = {
   setMuted(muted, noted) {
     this.audio.setMuted(muted);
     const m = this.module;
-    if (noted && this.live && m && m._zx_sound_note) m._zx_sound_note(muted ? 1 : 0);
+    if (noted && this.live && m && m._zx_sound_note) m._zx_sound_note(muted ? 1 : 0, 0);
     const button = zxElement('sound', HTMLButtonElement);
     button.textContent = muted ? 'Sound off' : 'Sound on';
     button.setAttribute('aria-pressed', muted ? 'true' : 'false');

@@ -259,9 +259,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zx_close() {
     if (gHost) gHost->CloseRequest();
 }
 
-// The page's sound switch changed (M or its button): the same note as the desktop's.
-extern "C" EMSCRIPTEN_KEEPALIVE void zx_sound_note(int muted) {
-    if (gHost) gHost->ShowNote(view::SoundNote(muted != 0), view::kNoteMs);
+// The page's sound switch changed (M or its button), or the page starts with the sound off
+// (as the desktop's --mute, for longer): the same note as the desktop's.
+extern "C" EMSCRIPTEN_KEEPALIVE void zx_sound_note(int muted, int atStart) {
+    if (gHost) gHost->ShowNote(view::SoundNote(muted != 0), atStart ? view::kStartNoteMs : view::kNoteMs);
 }
 
 // The fill rule for the page's layout: factor, width, height, smooth.
@@ -425,9 +426,8 @@ void WebHost::Present(const M_Function::Image& image) {
 }
 
 void WebHost::ShowNote(const std::string& text, double ms) {
-    M_Function::TextMask mask;
-    if (!font_.Raster(text, view::kNotePoints, mask) || mask.width <= 0) return;
-    note_ = view::DrawNote(mask.on, mask.width, mask.height, picture_.width);
+    noteText_ = text;
+    note_ = {};
     noteUntil_ = NowMs() + ms;
     Repaint();
     zx_wake();  // the wait going on is measured again, to the note's end
@@ -453,6 +453,12 @@ void WebHost::Show(const M_Function::Image& image) {
     // The note goes over a copy: the game's picture stays its own.
     const uint32_t* from = image.pixels.data();
     if (noteUntil_ >= 0) {
+        // A band across the picture it is shown over (a note may come before the first).
+        M_Function::TextMask mask;
+        if (note_.pixels.empty() || note_.width < image.width - 2 * view::kNoteMargin) {
+            if (font_.Raster(noteText_, view::kNotePoints, mask) && mask.width > 0)
+                note_ = view::DrawNote(mask.on, mask.width, mask.height, image.width);
+        }
         noted_.assign(image.pixels.begin(), image.pixels.end());
         view::PutNote(note_, noted_.data(), image.width, image.height);
         from = noted_.data();

@@ -91,7 +91,8 @@ private:
     int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
     int shownHeight_ = 0;
     std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
-    view::NotePixels note_;
+    std::string noteText_;
+    view::NotePixels note_;        // drawn for the picture it is shown over
     double noteUntil_ = -1;        // no note
     std::vector<uint32_t> noted_;  // the picture with the note put in
 };

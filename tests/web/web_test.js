@@ -950,6 +950,16 @@ async function scenarioMend(page, url, context) {
   }
   check(notes[0] !== notes[1] && notes[0] === notes[2] && notes[1] === notes[3],
         `the notes for off and on differ, and M's are the button's (${notes} pixels of ink)`);
+  // The page opened again with the sound off says so as it starts, as the desktop's --mute.
+  await tap(page, 'KeyM');
+  await page.reload();
+  const atStart = await waitFor('opened again with the sound off: the note with the title', async () => {
+    const p = await canvasPixels(page);
+    return (coloursIn(p, 40, 60).get(YELLOW.join(',')) || 0) > 40 ? noteBand(p) : null;
+  }, 15000);
+  check(!!atStart && atStart.shown && atStart.ink === notes[0], `it is the "SOUND OFF" note (${atStart && atStart.ink} pixels of ink)`);
+  await waitFor('and it goes after a while', async () => !noteBand(await canvasPixels(page)).shown, 8000);
+  await checkTitle(page, 'the title under it');
 
   // A page button reached with Tab takes Space and Enter; the game does not.
   for (const key of ['Space', 'Enter']) {
