@@ -187,6 +187,18 @@ function shipX(px, ref) {
   return xs.length > 50 ? xs[xs.length >> 1] : -1;
 }
 
+// Where the ship is over a few looks: the place seen most often, so that a guardian's bullet
+// passing through the ship's rows in one look does not move it.
+async function steadyShipX(page, ref) {
+  const seen = new Map();
+  for (let i = 0; i < 5; ++i) {
+    if (i) await page.waitForTimeout(80);
+    const x = shipX(await canvasPixels(page), ref);
+    seen.set(x, (seen.get(x) || 0) + 1);
+  }
+  return [...seen.entries()].sort((a, b) => b[1] - a[1])[0][0];
+}
+
 async function scenarioPlay(page, url) {
   const t0 = Date.now();
   await page.goto(url);
@@ -535,9 +547,9 @@ async function scenarioPhone(page, url, context) {
     if (shotPixels(p, ref, shipX(p, ref)) > 40) ++seen;
   }
   check(seen >= 6, `a finger held on the picture fires: shots above the ship in ${seen} of 16 looks`);
-  const still = shipX(await canvasPixels(page), ref);
+  const still = await steadyShipX(page, ref);
   await page.waitForTimeout(300);
-  const after = shipX(await canvasPixels(page), ref);
+  const after = await steadyShipX(page, ref);
   check(Math.abs(after - still) <= 16, `a finger held still keeps the ship still (x ${still} then ${after})`);
   await fingers.endAll();
 
