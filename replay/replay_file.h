@@ -11,6 +11,7 @@
 //   frames 857                   frames played, then their hashes, 16 to a line
 //   hash 1a2b 03c4 ...
 //   end 89abcdef                 FNV-1a of every byte before this line
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,7 +22,8 @@ namespace Replay {
 
 constexpr const char* kFormatName = "ZANDORAX REPLAY";
 constexpr int kFormatVersion = 1;
-// The largest replay file read (the page refuses a larger one before reading it).
+// The largest replay file read: the page refuses a larger one before reading it, and a
+// shared link's limit is the same.
 constexpr size_t kMaxFileBytes = 64u << 20;
 
 // The game polls a key at most kPollsPerFrame times in a frame (a pause begun and ended

@@ -79,6 +79,16 @@ const ZxPage = {
   rulesWaiting: [],
   readToken: 0,  // counts the files opened, so that a read overtaken by another stops
   noticeTimer: 0,
+  // The run is going on (its end box not shown).
+  live: false,
+  /** @type {Promise<string | null> | null} the link to the game just recorded, being made */
+  shareLink: null,
+  /** @type {string | null | undefined} and once it is made (null: too long for a link) */
+  linkMade: undefined,
+  // This run plays a game opened from a link.
+  fromLink: false,
+  // The first run has said the sound is off, if it was.
+  startNoted: false,
 
   start() {
     this.servedByWorker = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
@@ -103,11 +113,39 @@ const ZxPage = {
       again.blur();
       this.run('play');
     });
+    this.startKeys();
     this.startTouch();
     this.startSound();
     this.startReplays();
+    this.startShare();
     this.layout();
     this.run('play');
+    this.openLink();
+  },
+
+  // Space and Enter belong to a page button that has the keyboard (reached with Tab), not to
+  // the game; on the end box they press "Play again".
+  startKeys() {
+    /** @param {KeyboardEvent} e */
+    const key = (e) => {
+      const press = e.code === 'Space' || e.code === 'Enter' || e.code === 'NumpadEnter';
+      const focused = document.activeElement;
+      // (A button hidden since it was pressed may keep the focus in some browsers.)
+      const button = (focused instanceof HTMLButtonElement || focused instanceof HTMLAnchorElement) &&
+                     focused.getClientRects().length > 0;
+      if (press && button) {
+        e.stopImmediatePropagation();
+        return;
+      }
+      if (press && e.type === 'keydown' && !e.repeat && !zxElement('ended', HTMLElement).hidden &&
+          !(focused instanceof HTMLInputElement)) {
+        e.preventDefault();
+        zxElement('again', HTMLButtonElement).click();
+      }
+    };
+    // Ahead of the game's own handlers, which are added later on the same target.
+    window.addEventListener('keydown', key, { capture: true });
+    window.addEventListener('keyup', key, { capture: true });
   },
 
   // Touch controls show on a touch screen, or from the first touch on.
@@ -176,7 +214,13 @@ const ZxPage = {
     this.setMuted(muted);
   },
 
-  toggleSound() { this.setMuted(!this.audio.muted); },
+  toggleSound() { this.setMuted(!this.audio.muted, true); },
+
+  /** @param {number} vk an arrow the game read down */
+  keyTaken(vk) {
+    const name = Object.keys(this.keys).find((k) => this.keys[k] === vk);
+    if (name) this.touch.taken(name);
+  },
 
   // A sound output that never starts (a browser with no sound device) is told once.
   soundStarted() {
@@ -210,11 +254,20 @@ const ZxPage = {
     this.audio.setQuietMs(rules.quietMs);
     this.replayRules = { bytes: rules.replayBytes, start: rules.replayStart };
     for (const go of this.rulesWaiting.splice(0)) go();
+    // A page opened again with the sound off says so as it starts, as the desktop's --mute.
+    const m = this.module;
+    if (!this.startNoted && this.audio.muted && m && m._zx_sound_note) m._zx_sound_note(1, 1);
+    this.startNoted = true;
   },
 
-  /** @param {boolean} muted */
-  setMuted(muted) {
+  /**
+   * @param {boolean} muted
+   * @param {boolean} [noted] the game notes it over the picture, as the desktop does
+   */
+  setMuted(muted, noted) {
     this.audio.setMuted(muted);
+    const m = this.module;
+    if (noted && this.live && m && m._zx_sound_note) m._zx_sound_note(muted ? 1 : 0, 0);
     const button = zxElement('sound', HTMLButtonElement);
     button.textContent = muted ? 'Sound off' : 'Sound on';
     button.setAttribute('aria-pressed', muted ? 'true' : 'false');
@@ -227,8 +280,9 @@ const ZxPage = {
     const record = zxElement('record', HTMLButtonElement);
     record.addEventListener('mousedown', (e) => e.preventDefault());
     record.addEventListener('click', () => {
-      // While recording the button stops it, as closing the desktop's window would.
-      if (this.mode === 'record' && this.module && this.module._zx_close) this.module._zx_close();
+      // While recording the button stops it, as closing the desktop's window would; after
+      // the recording has ended it records a new game.
+      if (this.mode === 'record' && this.live && this.module && this.module._zx_close) this.module._zx_close();
       else this.run('record');
     });
     const picker = zxElement('replay-file', HTMLInputElement);
@@ -379,6 +433,8 @@ const ZxPage = {
       this.audio.effectStop();
     }
     this.mode = mode;
+    this.live = true;
+    this.fromLink = false;
     this.output = [];
     this.lastError = '';
     zxElement('ended', HTMLElement).hidden = true;
@@ -461,6 +517,7 @@ const ZxPage = {
     else areaW -= colW;
     const picW = this.canvas.width, picH = this.canvas.height;
     const ratio = window.devicePixelRatio || 1;
+    this.placeOver(zxElement('ended', HTMLElement), left, top, areaW, areaH);
     const fill = this.fillArea(Math.floor(areaW * ratio), Math.floor(areaH * ratio), picW, picH);
     // For the smooth fill the screen holds the picture enlarged by the whole factor, and the
     // browser scales that smoothly down. A whole factor alone is left to the browser's own
@@ -476,12 +533,52 @@ const ZxPage = {
       this.screenContext.drawImage(this.canvas, 0, 0, w, h);
     }
     this.screen.classList.toggle('sharp', !fill.smooth);
-    const cssW = fill.width / ratio, cssH = fill.height / ratio;
+    const cssW = fill.width / ratio;
     // Whole device pixels from the corner, so an exact factor stays exact.
-    left += Math.floor((areaW * ratio - fill.width) / 2) / ratio;
-    top += Math.floor((areaH * ratio - fill.height) / 2) / ratio;
-    Object.assign(this.screen.style, { width: cssW + 'px', height: cssH + 'px', left: left + 'px', top: top + 'px' });
+    left += this.devicePixelOffset(Math.floor((areaW * ratio - fill.width) / 2), ratio);
+    top += this.devicePixelOffset(Math.floor((areaH * ratio - fill.height) / 2), ratio);
+    // Browsers keep a box's size in sixty-fourths of a CSS pixel too: a box fill.width / ratio
+    // wide would come out a little narrower than fill.width device pixels, and the columns
+    // past the middle would slip onto their neighbours. The box is laid out at its size in
+    // device pixels and scaled down, which is exact.
+    Object.assign(this.screen.style, {
+      width: fill.width + 'px', height: fill.height + 'px', left: left + 'px', top: top + 'px',
+      transformOrigin: '0 0', transform: ratio === 1 ? '' : `scale(${1 / ratio})`,
+    });
     this.touch.scale = picW / cssW;
+  },
+
+  /**
+   * A CSS offset that lands on a device pixel at or next to `device`: browsers keep offsets in
+   * sixty-fourths of a CSS pixel, so a third (device pixel ratio 3) would fall between two
+   * device pixels and shift part of the picture's columns onto their neighbours.
+   * @param {number} device the offset in device pixels
+   * @param {number} ratio device pixels per CSS pixel
+   */
+  devicePixelOffset(device, ratio) {
+    for (let d = 0; d < 64 * ratio; ++d) {
+      for (const at of [device - d, device + d]) {
+        const css = at / ratio;
+        if (at >= 0 && Math.abs(css * 64 - Math.round(css * 64)) < 1e-6) return css;
+      }
+    }
+    return Math.round(device / ratio);
+  },
+
+  /**
+   * A box of the page's words kept over the picture's area, clear of the buttons, whatever
+   * its text.
+   * @param {HTMLElement} box
+   * @param {number} left
+   * @param {number} top
+   * @param {number} areaW
+   * @param {number} areaH
+   */
+  placeOver(box, left, top, areaW, areaH) {
+    Object.assign(box.style, {
+      left: left + areaW / 2 + 'px', top: top + areaH / 2 + 'px',
+      maxWidth: Math.max(0, areaW - 16) + 'px', maxHeight: Math.max(0, areaH - 16) + 'px',
+    });
   },
 
   /**
@@ -538,7 +635,6 @@ const ZxPage = {
       this.firstFrameAt = performance.now();
       this.titleShown();
     }
-    this.touch.frame();
   },
 
   // The first picture is up: only now is the service worker asked for (on a first visit it
@@ -585,6 +681,7 @@ const ZxPage = {
 
   /** @param {string} message empty when the game simply ended */
   stopped(message) {
+    this.live = false;
     this.audio.musicClose();
     this.audio.effectStop();
     this.answerField(false);
@@ -593,6 +690,7 @@ const ZxPage = {
     save.hidden = true;
     if (this.replayUrl) URL.revokeObjectURL(this.replayUrl);
     this.replayUrl = null;
+    this.shareOffered(null);
     let text = message || 'ZANDORAX has ended. Thank you for playing!';
     if (this.mode === 'record' && this.module && this.module.FS) {
       try {
@@ -600,6 +698,7 @@ const ZxPage = {
         this.replayUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         save.href = this.replayUrl;
         save.hidden = false;
+        this.shareOffered(bytes);
         text += '\nThe game is recorded.';
       } catch (e) {
         text += '\nThe recording could not be kept.';
@@ -607,9 +706,100 @@ const ZxPage = {
     } else if (this.mode === 'replay') {
       // The verdict the game printed, and whatever stopped it.
       text = [...this.output, message].filter((line) => line).join('\n') || text;
+      if (this.fromLink) {
+        const matched = this.output.some((line) => line.startsWith('replay matches'));
+        text = (matched ? 'The shared game played out as recorded.' : 'The shared game did not play out as recorded.') + '\n' + text;
+      }
     }
     zxElement('record', HTMLButtonElement).textContent = 'Record';
     zxElement('ended-text', HTMLElement).textContent = text;
     zxElement('ended', HTMLElement).hidden = false;
+  },
+
+  // "Share": the game just recorded, as a link that carries it (see share_link.js).
+  startShare() {
+    const share = zxElement('share', HTMLButtonElement);
+    share.addEventListener('click', () => this.share());
+    window.addEventListener('hashchange', () => this.openLink());
+  },
+
+  /**
+   * Offers the recording as a link, made at once so that the button's press can hand it to
+   * the system straight away (a share sheet or the clipboard wants the press's moment).
+   * @param {Uint8Array<ArrayBuffer> | null} replay null: nothing to share
+   */
+  shareOffered(replay) {
+    const share = zxElement('share', HTMLButtonElement);
+    zxElement('share-field', HTMLInputElement).hidden = true;
+    zxElement('share-said', HTMLElement).textContent = '';
+    this.shareLink = null;
+    this.linkMade = undefined;
+    share.hidden = !replay || !ZxShareLink.supported;
+    if (replay && !ZxShareLink.supported) {
+      zxElement('share-said', HTMLElement).textContent = 'This browser cannot pack a game into a link (it lacks CompressionStream): save the replay instead.';
+    }
+    if (share.hidden || !replay) return;
+    const page = location.href.replace(/#.*$/, '');
+    const making = ZxShareLink.make(replay, page).catch((e) => {
+      console.warn('no link: ' + (e instanceof Error ? e.message : e));
+      return null;
+    });
+    this.shareLink = making;
+    making.then((link) => { if (this.shareLink === making) this.linkMade = link; });
+  },
+
+  async share() {
+    const said = zxElement('share-said', HTMLElement);
+    // Handed on within the press itself when it is made (Safari lets only a press's own
+    // moment open the share sheet or write the clipboard), else once it is.
+    const link = this.linkMade !== undefined ? this.linkMade : this.shareLink ? await this.shareLink : null;
+    if (!link) {
+      said.textContent = 'This game is too long for a link: save the replay instead.';
+      return;
+    }
+    const field = zxElement('share-field', HTMLInputElement);
+    if (navigator.share) {
+      try {
+        await navigator.share({ title: document.title, url: link });
+        return;
+      } catch (e) {
+        if (e instanceof DOMException && e.name === 'AbortError') return;  // the player changed their mind
+      }
+    }
+    try {
+      await navigator.clipboard.writeText(link);
+      said.textContent = 'The link is copied: it carries the game itself.';
+      return;
+    } catch (e) { /* no clipboard here: the field below */ }
+    field.value = link;
+    field.hidden = false;
+    field.focus();
+    field.select();
+    said.textContent = 'Copy this link: it carries the game itself.';
+  },
+
+  // A shared game in the address: played back once the game has told its limits; a damaged
+  // or oversized link is only told, and whatever runs goes on.
+  async openLink() {
+    const fragment = location.hash.replace(/^#/, '');
+    if (!ZxShareLink.carriesGame(fragment)) return;
+    // Opened once: a reload or a new start shows the title, not the same game again.
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+    const rules = await this.gameRules();
+    if (!rules) return;
+    let replay;
+    try {
+      replay = await ZxShareLink.open(fragment, rules.bytes);
+    } catch (e) {
+      this.notice(e instanceof Error ? e.message : String(e));
+      return;
+    }
+    // A recording going on is the player's own game: never thrown away for another.
+    if (this.live && this.mode === 'record') {
+      this.notice('A game is being recorded: stop it first, then open the link again.');
+      return;
+    }
+    this.run('replay', replay, 'shared.zxr');
+    this.fromLink = true;
   },
 };

@@ -63,7 +63,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if not os.path.isfile(os.path.join(full, "index.html")):
                 self.send_error(404)  # no listings of folders
                 return None
-        elif not os.path.isfile(full):
+        elif not os.path.isfile(full) or path.endswith("/"):
+            # A file's name with "/" after it is no address of it: the page's relative
+            # addresses would lead nowhere.
             self.send_error(404)
             return None
         return full

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog/sdl/sdl_dialog.h"
@@ -24,6 +25,7 @@
 #include "platform/sound/sdl_mixer/sdl_audio.h"
 #include "platform/text/game_font.h"
 #include "platform/view/fill_rule.h"
+#include "platform/view/note.h"
 #include "platform/view/sdl_gpu/gpu_screen.h"
 #include "platform/view/sdl_surface/surface_screen.h"
 
@@ -38,9 +40,6 @@ static_assert(int(input::PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(input::
               "the pad table follows SDL's button order");
 constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr int kMaxPictureSide = 2048;
-constexpr double kNoteMs = 1500;
-// --mute says so as the window opens, for longer: the player is still finding the window.
-constexpr double kStartNoteMs = 3000;
 // Room for a window frame and caption around the picture (behaviour.md [window-size]).
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
@@ -197,7 +196,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         if (!HandleWindowKey(e.key) && e.key.keysym.sym == SDLK_m && !e.key.repeat &&
             !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
             SetMuted(!muted_);
-            ShowNote(muted_ ? "SOUND OFF" : "SOUND ON", kNoteMs);
+            ShowNote(view::SoundNote(muted_), view::kNoteMs);
         }
     }
 }
@@ -337,7 +336,8 @@ void SdlHost::ShowWindow(const std::string& caption, int w, int h) {
             }
         }
         if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-        if (muted_) ShowNote("SOUND OFF", kStartNoteMs);
+        // --mute says so as the window opens, for longer: the player is still finding the window.
+        if (muted_) ShowNote(view::SoundNote(true), view::kStartNoteMs);
     }
     caption_ = caption;
     SDL_SetWindowTitle(window_, WindowTitle().c_str());
@@ -413,20 +413,12 @@ void SdlHost::SetCaptionNote(const std::string& note) {
 }
 
 void SdlHost::ShowNote(const std::string& text, double ms) {
-    // White capitals on the dialog's blue, in the picture's own pixels, scaled with it: a band
-    // across the picture, so it hides the status line under it whole ("TRIAL" and its
-    // number, however many digits) rather than leaving part of it beside the note.
     M_Function::TextMask mask;
-    if (!font_ || !font_->Raster(text, 12, mask) || mask.width <= 0) return;
-    constexpr int kPad = 4;
-    noteImage_.width = std::max(mask.width + 2 * kPad, onScreen_.width - 2 * view::kNoteMargin);
-    noteImage_.height = mask.height + 2 * kPad;
-    noteImage_.pixels.assign(size_t(noteImage_.width) * size_t(noteImage_.height), M_Function::RGB(10, 18, 64));
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x)
-            if (mask.on[size_t(y) * size_t(mask.width) + size_t(x)])
-                noteImage_.pixels[size_t(y + kPad) * size_t(noteImage_.width) + size_t(x + kPad)] =
-                    M_Function::RGB(255, 255, 255);
+    if (!font_ || !font_->Raster(text, view::kNotePoints, mask) || mask.width <= 0) return;
+    view::NotePixels note = view::DrawNote(mask.on, mask.width, mask.height, onScreen_.width);
+    noteImage_.width = note.width;
+    noteImage_.height = note.height;
+    noteImage_.pixels = std::move(note.pixels);
     noteUntil_ = NowMs() + ms;
     Repaint();
 }

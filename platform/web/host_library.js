@@ -72,6 +72,8 @@ mergeInto(LibraryManager.library, {
     };
   },
   zx_sound_toggle: function () { Module['page'].toggleSound(); },
+  // The game read an arrow down: the page's touch steering counts the ship's step.
+  zx_key_taken: function (vk) { Module['page'].keyTaken(vk); },
   // The area select opened, changed or closed: the page's field for a phone's keyboard follows.
   zx_dialog_shown: function (open, text) {
     Module['page'].answerField(open != 0, UTF8ToString(text));

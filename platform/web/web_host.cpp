@@ -34,6 +34,7 @@ void zx_wake(void);
 void zx_page_hooks(void);
 void zx_sound_toggle(void);
 void zx_dialog_shown(int open, const char* text);
+void zx_key_taken(int vk);
 // platform/input/web/pad_library.js
 int zx_pad_count(void);
 int zx_pad_read(int index, uint8_t* buttons, int buttonCount, double* axes);
@@ -259,6 +260,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zx_close() {
     if (gHost) gHost->CloseRequest();
 }
 
+// The page's sound switch changed (M or its button), or the page starts with the sound off
+// (as the desktop's --mute, for longer): the same note as the desktop's.
+extern "C" EMSCRIPTEN_KEEPALIVE void zx_sound_note(int muted, int atStart) {
+    if (gHost) gHost->ShowNote(view::SoundNote(muted != 0), atStart ? view::kStartNoteMs : view::kNoteMs);
+}
+
 // The fill rule for the page's layout: factor, width, height, smooth.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* zx_fill(int areaW, int areaH, int picW, int picH) {
     static int answer[4];
@@ -341,7 +348,7 @@ double WebHost::NowMs() { return emscripten_get_now() - start_; }
 void WebHost::WaitMs(int32_t ms) { PumpFor(ms); }
 
 // The page's handlers run during the sleep.
-void WebHost::SleepForEvents(double ms) { emscripten_sleep(unsigned(std::ceil(ms))); }
+void WebHost::SleepForEvents(double ms) { emscripten_sleep(unsigned(std::ceil(std::min(ms, MsUntilNoteEnds())))); }
 
 void WebHost::PumpEvents() {
     ReadInput();
@@ -353,6 +360,7 @@ void WebHost::PumpEvents() {
 }
 
 void WebHost::ReadInput() {
+    ServiceNote();
     TakeKeys();
     // The browser sends no button events: the model finds the buttons that went down.
     const int count = std::max(0, zx_pad_count());
@@ -386,6 +394,7 @@ void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
         double sleep = remaining;
         if (keys_.PadCount() > 0) sleep = std::min(sleep, kPadPollMs);
         if (handleEvents) sleep = std::min(sleep, MsUntilTick());
+        sleep = std::min(sleep, MsUntilNoteEnds());
         zx_sleep(int(std::ceil(std::max(0.0, sleep))));
         ReadInput();
         if (handleEvents) PumpEvents();
@@ -394,7 +403,12 @@ void WebHost::AwaitKeyChange(int32_t ms, bool handleEvents) {
 
 int16_t WebHost::KeyState(int vk) {
     ReadInput();
-    return keys_.Poll(vk, NowMs());
+    const int16_t state = keys_.Poll(vk, NowMs());
+    // Touch steering counts the ship's steps by the arrows the game read down, not by pictures.
+    const bool arrow =
+        vk == M_Function::VK_LEFT || vk == M_Function::VK_UP || vk == M_Function::VK_RIGHT || vk == M_Function::VK_DOWN;
+    if (state && arrow) zx_key_taken(vk);
+    return state;
 }
 
 void WebHost::ShowWindow(const std::string& caption, int w, int h) {
@@ -413,13 +427,49 @@ void WebHost::Present(const M_Function::Image& image) {
     Show(image);
 }
 
+void WebHost::ShowNote(const std::string& text, double ms) {
+    noteText_ = text;
+    note_ = {};
+    noteUntil_ = NowMs() + ms;
+    Repaint();
+    zx_wake();  // the wait going on is measured again, to the note's end
+}
+
+void WebHost::Repaint() {
+    if (dialog_)
+        pictureNew_ = true;  // the panel shows the picture again, note and all
+    else
+        Show(picture_);
+}
+
+void WebHost::ServiceNote() {
+    if (noteUntil_ < 0 || NowMs() < noteUntil_) return;
+    noteUntil_ = -1;
+    Repaint();
+}
+
+double WebHost::MsUntilNoteEnds() { return noteUntil_ < 0 ? 1e9 : std::max(0.0, noteUntil_ - NowMs()); }
+
 void WebHost::Show(const M_Function::Image& image) {
+    if (image.pixels.empty()) return;
+    // The note goes over a copy: the game's picture stays its own.
+    const uint32_t* from = image.pixels.data();
+    if (noteUntil_ >= 0) {
+        // A band across the picture it is shown over (a note may come before the first).
+        M_Function::TextMask mask;
+        if (note_.pixels.empty() || note_.width < image.width - 2 * view::kNoteMargin) {
+            if (font_.Raster(noteText_, view::kNotePoints, mask) && mask.width > 0)
+                note_ = view::DrawNote(mask.on, mask.width, mask.height, image.width);
+        }
+        noted_.assign(image.pixels.begin(), image.pixels.end());
+        view::PutNote(note_, noted_.data(), image.width, image.height);
+        from = noted_.data();
+    }
     // The game marks its picture changed when it draws, often with the same pixels again:
     // the browser repaints only a picture that really differs. One pass converts and
     // compares, against the last picture in the canvas's order (R, G, B, 255 in memory).
     bool differs = image.width != shownWidth_ || image.height != shownHeight_;
     rgba_.resize(image.pixels.size());
-    const uint32_t* from = image.pixels.data();
     uint32_t* to = rgba_.data();
     for (size_t i = 0, n = rgba_.size(); i < n; ++i) {
         const uint32_t p = from[i];
@@ -471,7 +521,10 @@ std::string WebHost::InputBox(const std::string& prompt, const std::string&, con
     hooks.stale = [this] { return std::exchange(pictureNew_, false); };
     // The page's handlers run during the sleep and end it when they change the panel;
     // otherwise it lasts until the caret's blink or a timer tick (or a gamepad's read).
-    hooks.wakeWithin = [this] { return keys_.PadCount() > 0 ? std::min(MsUntilTick(), kPadPollMs) : MsUntilTick(); };
+    hooks.wakeWithin = [this] {
+        const double within = std::min(MsUntilTick(), MsUntilNoteEnds());
+        return keys_.PadCount() > 0 ? std::min(within, kPadPollMs) : within;
+    };
     hooks.sleep = [](double ms) { zx_sleep(int(std::ceil(ms))); };
     hooks.pump = [this] { PumpEvents(); };
     hooks.restore = [this] {

@@ -4,6 +4,7 @@
 // decoded in the game, music and effects through the page's Web Audio player, gamepads
 // through the browser's gamepad interface, and the area select drawn over the picture.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/input/key_model.h"
 #include "platform/sound/web/web_sound.h"
 #include "platform/text/baked/baked_font.h"
+#include "platform/view/note.h"
 
 namespace web {
 
@@ -23,6 +25,8 @@ public:
     // and what a replay file starts with and how large it may be, which the page checks
     // before it reads a file.
     void TellPageRules(int shipStep, size_t replayBytes, const std::string& replayStart);
+    // A short note over the picture (the sound switched off or on), as the desktop shows it.
+    void ShowNote(const std::string& text, double ms);
 
     double NowMs() override;
     void WaitMs(int32_t ms) override;
@@ -65,6 +69,11 @@ private:
     // The keys, then the gamepads; a button's press latches its key, or is the open dialog's key.
     void ReadInput();
     void Show(const M_Function::Image& image);
+    // Shows the last picture again (under the panel when it is open).
+    void Repaint();
+    // Takes the note away once its time is up; how long it has yet (a large number: none).
+    void ServiceNote();
+    double MsUntilNoteEnds();
 
     text::BakedFont font_;
     dialog::InputDialog* dialog_ = nullptr;
@@ -83,6 +92,10 @@ private:
     int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
     int shownHeight_ = 0;
     std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
+    std::string noteText_;
+    view::NotePixels note_;        // drawn for the picture it is shown over
+    double noteUntil_ = -1;        // no note
+    std::vector<uint32_t> noted_;  // the picture with the note put in
 };
 
 }  // namespace web

@@ -71,6 +71,10 @@ class ServeTest(unittest.TestCase):
             (b"/%2e%2e/%2e%2e/etc/passwd", 404),
             (b"/outside", 404),
             (b"/data/", 404),
+            (b"/data", 404),
+            (b"/index.html/", 404),
+            (b"/zandorax.data/", 404),
+            (b"/index.html/page.js", 404),
             (b"/missing.js", 404),
         ]
         server, port = start(self.page)

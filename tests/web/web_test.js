@@ -11,6 +11,9 @@
 // that is no replay dropped during play), stop (data that stops the game: the message says
 // what), versions (a tab open while a new version arrives), tunes (tune downloads cut short
 // are fetched again).
+// share (a recorded game as a link, opened in a new page; damaged links; Record again),
+// mend (the sound's note, Tab and Space, the end box's keys and look, the verdict clear of
+// the buttons, addresses that are not the page's), touch (a drag's steps; device pixels).
 // ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
 const { spawnSync } = require('child_process');
@@ -18,6 +21,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 
 const { chromium } = require(path.join(process.env.ZX_NPM_DIR, 'node_modules', 'playwright-core'));
 const webDir = process.env.ZX_WEB_DIR;
@@ -113,6 +117,18 @@ async function checkTitle(page, label) {
   const logoInk = [...logo.entries()].filter(([k]) => k !== '0,0,0').reduce((s, [, n]) => s + n, 0);
   check(logoInk > 2000 && logo.size > 4, `${label}: the logo is drawn (${logoInk} pixels, ${logo.size} colours)`);
   check(isBlack(at(px, 5, 5)) && isBlack(at(px, 250, 380)), `${label}: black around the texts`);
+}
+
+// Where the ship is over a few looks: the place seen most often, so that a guardian's bullet
+// passing through the ship's rows in one look does not move it.
+async function steadyShipX(page, ref) {
+  const seen = new Map();
+  for (let i = 0; i < 5; ++i) {
+    if (i) await page.waitForTimeout(80);
+    const x = shipX(await canvasPixels(page), ref);
+    seen.set(x, (seen.get(x) || 0) + 1);
+  }
+  return [...seen.entries()].sort((a, b) => b[1] - a[1])[0][0];
 }
 
 async function scenarioPlay(page, url) {
@@ -389,6 +405,18 @@ async function checkButtons(page, side, label) {
   return screen;
 }
 
+// Taps on the picture until area 0 shows over its backdrop (the story's pauses pass as Space).
+async function tapToArea0(page, fingers, x, y) {
+  const ref = await decodeInPage(page, 'bg01.jpg');
+  const area = await waitFor('taps reach area 0', async () => {
+    const p = await canvasPixels(page);
+    if (meanDiff(p, ref, 0, 120, 256, 300) < 8) return p;
+    await fingers.tap(x, y, 40);
+    return null;
+  }, 40000);
+  return { ref, area };
+}
+
 async function scenarioPhone(page, url, context) {
   const cdp = await context.newCDPSession(page);
   const fingers = new Fingers(cdp);
@@ -405,13 +433,7 @@ async function scenarioPhone(page, url, context) {
   }, 10000);
   await waitFor('the tap unlocked the sound', () => page.evaluate(() => ZxPage.audio.status().context === 'running'), 3000);
   // More taps on the way pass the story's pauses as Space does.
-  const ref = await decodeInPage(page, 'bg01.jpg');
-  const area = await waitFor('taps reach area 0', async () => {
-    const p = await canvasPixels(page);
-    if (meanDiff(p, ref, 0, 120, 256, 300) < 8) return p;
-    await fingers.tap(cx, cy, 40);
-    return null;
-  }, 40000);
+  const { ref, area } = await tapToArea0(page, fingers, cx, cy);
   if (!area) return;
 
   // The sound button silences the tune without stopping it; M brings it back.
@@ -456,9 +478,9 @@ async function scenarioPhone(page, url, context) {
     if (shotPixels(p, ref, shipX(p, ref)) > 40) ++seen;
   }
   check(seen >= 6, `a finger held on the picture fires: shots above the ship in ${seen} of 16 looks`);
-  const still = shipX(await canvasPixels(page), ref);
+  const still = await steadyShipX(page, ref);
   await page.waitForTimeout(300);
-  const after = shipX(await canvasPixels(page), ref);
+  const after = await steadyShipX(page, ref);
   check(Math.abs(after - still) <= 16, `a finger held still keeps the ship still (x ${still} then ${after})`);
   await fingers.endAll();
 
@@ -622,6 +644,45 @@ async function fileReplay(page, name, bytes) {
     !document.getElementById('ended').hidden && document.getElementById('ended-text').textContent), 60000);
 }
 
+// Records a short game in the page: from the title, into area 0, the ship steered left and
+// firing, then stopped with the Record button. The saved replay's name and text, or null.
+async function recordGame(page, label) {
+  await page.click('#record');
+  await checkTitle(page, label);
+  await tap(page, 'Space');
+  const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', `${label}: area 0`);
+  if (!area) return null;
+  // Steered and fired until the ship has gone left: play has begun.
+  const before = shipX(area.px, area.ref);
+  await page.keyboard.down('ArrowLeft');
+  await page.keyboard.down('Space');
+  await waitFor(`${label}: the ship goes left`, async () => {
+    const x = shipX(await canvasPixels(page), area.ref);
+    return x >= 0 && x < before - 40;
+  }, 15000);
+  await page.keyboard.up('Space');
+  await page.keyboard.up('ArrowLeft');
+  await page.waitForTimeout(500);
+  await page.click('#record');
+  return savedReplay(page, label);
+}
+
+// The replay a stopped recording offers to save: its name and text.
+function savedReplay(page, label) {
+  return waitFor(`${label}: stopping the recording offers the replay to save`, () => page.evaluate(async () => {
+    const a = document.getElementById('save');
+    if (document.getElementById('ended').hidden || a.hidden) return null;
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    return { name: a.download, text: new TextDecoder().decode(bytes) };
+  }), 10000);
+}
+
+// How many of the game's polls of a key read it down, from a replay's "key" line.
+function downPolls(text, vk) {
+  const line = new RegExp(`^key ${vk} (.*)$`, 'm').exec(text);
+  return line ? line[1].trim().split(/\s+/).map(Number).reduce((sum, n, i) => sum + (i % 2 ? n : 0), 0) : 0;
+}
+
 async function scenarioReplay(page, url) {
   const sim = process.env.ZX_SIM;
   await page.goto(url);
@@ -650,29 +711,7 @@ async function scenarioReplay(page, url) {
         `a damaged replay dropped on the page is told plainly ("${dropped}")`);
 
   // Recorded in the page: play a little, stop, save, and the simulator checks it.
-  await page.click('#record');
-  await checkTitle(page, 'recording');
-  await tap(page, 'Space');
-  const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'recording: area 0');
-  if (!area) return;
-  // Steered and fired until the ship has gone left: play has begun.
-  const before = shipX(area.px, area.ref);
-  await page.keyboard.down('ArrowLeft');
-  await page.keyboard.down('Space');
-  await waitFor('recording: the ship goes left', async () => {
-    const x = shipX(await canvasPixels(page), area.ref);
-    return x >= 0 && x < before - 40;
-  }, 15000);
-  await page.keyboard.up('Space');
-  await page.keyboard.up('ArrowLeft');
-  await page.waitForTimeout(500);
-  await page.click('#record');
-  const saved = await waitFor('stopping the recording offers the replay to save', () => page.evaluate(async () => {
-    const a = document.getElementById('save');
-    if (document.getElementById('ended').hidden || a.hidden) return null;
-    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
-    return { name: a.download, text: new TextDecoder().decode(bytes) };
-  }), 10000);
+  const saved = await recordGame(page, 'recording');
   if (!saved) return;
   check(/\.zxr$/.test(saved.name) && saved.text.startsWith('ZANDORAX REPLAY 1'), `it is a .zxr file (${saved.name})`);
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zx-replay-')), saved.name);
@@ -684,7 +723,6 @@ async function scenarioReplay(page, url) {
         `the page's recording of ${frames && frames[1]} frames checks with zandorax-sim, the ship gone left there too (status ${checked.status}: ${checked.stdout.trim()} ${checked.stderr.trim()})`);
   fs.rmSync(path.dirname(file), { recursive: true, force: true });
 }
-
 
 // The resident memory in KB of the profile's renderer processes, as the page's benchmarks take it.
 const { rendererKb } = require(path.join(__dirname, '..', '..', 'bench', 'web_browser.js'));
@@ -993,6 +1031,314 @@ async function scenarioTunes(page) {
   }
 }
 
+// A shared link's fragment taken apart as the page writes it ("zxr1." and base64url of the
+// replay's length, its FNV-1a and its deflated bytes), with node's own inflate.
+function linkReplay(link) {
+  const fragment = link.slice(link.indexOf('#') + 1);
+  if (!fragment.startsWith('zxr1.')) return null;
+  const data = Buffer.from(fragment.slice(5), 'base64url');
+  const replay = zlib.inflateRawSync(data.subarray(8));
+  return data.readUInt32BE(0) === replay.length ? replay : null;
+}
+
+// The simulator's verdict on a replay's bytes.
+function simulate(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-link-'));
+  const file = path.join(dir, 'shared.zxr');
+  fs.writeFileSync(file, bytes);
+  const run = spawnSync(process.env.ZX_SIM, ['--replay', file], { encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return run;
+}
+
+// A link opened in a page of its own: the game plays back, says it played out as recorded
+// and ends as the simulator's replay of the same bytes.
+async function openSharedLink(context, link, label) {
+  const expected = simulate(linkReplay(link));
+  const other = await context.newPage();
+  const errors = watchErrors(other);
+  await other.goto(link);
+  const text = await waitFor(`${label}: the link plays the game back to its end`, () => other.evaluate(() =>
+    !document.getElementById('ended').hidden && document.getElementById('ended-text').textContent), 90000);
+  check(expected.status === 0 && !!text && text.includes(expected.stdout.trim()) && /played out as recorded/.test(text),
+        `${label}: it ends as zandorax-sim's replay of the link's bytes (status ${expected.status}; "${text}" against "${expected.stdout.trim()}")`);
+  check(!(await other.evaluate(() => location.hash)), `${label}: the address keeps no fragment once it is opened`);
+  check(errors.length === 0, `${label}: the page logs no errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await other.close();
+}
+
+// Links changed on their way; each is told plainly, and the title plays on.
+function damagedLinks(good) {
+  const [base, fragment] = good.split('#');
+  const data = fragment.slice(5);
+  const other = (c) => (c === 'A' ? 'B' : 'A');
+  const mid = Math.floor(data.length / 2);
+  const oversized = Buffer.concat([Buffer.from([4, 0, 0, 1, 0, 0, 0, 0]), zlib.deflateRawSync(Buffer.from('x'))]);
+  return [
+    { what: 'a character changed in the middle', fragment: `zxr1.${data.slice(0, mid)}${other(data[mid])}${data.slice(mid + 1)}`, says: /damaged/ },
+    { what: 'its last character changed', fragment: `zxr1.${data.slice(0, -1)}${other(data[data.length - 1])}`, says: /damaged/ },
+    { what: 'cut short', fragment: `zxr1.${data.slice(0, -7)}`, says: /damaged/ },
+    { what: 'a character no link holds', fragment: `zxr1.${data.slice(0, mid)}!${data.slice(mid + 1)}`, says: /damaged/ },
+    { what: 'another version\'s', fragment: `zxr2.${data}`, says: /another version/ },
+    { what: 'a game larger than a replay may be', fragment: `zxr1.${oversized.toString('base64url')}`, says: /larger than a replay may be \(64 MB\)/ },
+  ].map((c) => ({ ...c, link: `${base}#${c.fragment}` }));
+}
+
+async function scenarioShare(page, url, context) {
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  const saved = await recordGame(page, 'recording');
+  if (!saved) return;
+  check(await page.isVisible('#share'), 'a recorded game offers "Share"');
+  await page.click('#share');
+  const link = await waitFor('"Share" gives the link, on the clipboard or in the field', async () => {
+    const field = await page.$eval('#share-field', (f) => (f.hidden ? '' : f.value));
+    if (field) return field;
+    const clip = await clipboardText(page).catch(() => '');
+    return clip.startsWith(url + '#') ? clip : null;
+  }, 10000);
+  if (!link) return;
+  const replay = linkReplay(link);
+  check(!!replay && replay.toString() === saved.text, 'the link carries the recorded replay itself, byte for byte');
+  console.log(`     link ${link.length} characters for a replay of ${saved.text.length} bytes`);
+  await openSharedLink(context, link, 'the page\'s link');
+
+  // A desktop replay made into a link by the page's own code.
+  const areas = fs.readFileSync(path.join(__dirname, '..', 'replays', 'areas.zxr'));
+  const areasLink = await page.evaluate(async (b64) =>
+    ZxShareLink.make(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)), location.href.replace(/#.*$/, '')), areas.toString('base64'));
+  console.log(`     link ${areasLink.length} characters for areas.zxr (${areas.length} bytes)`);
+  check(!!areasLink && linkReplay(areasLink).equals(areas), 'areas.zxr as a link carries it byte for byte');
+  // 1.6 MB that do not compress: longer than browsers open (2 MB), so no link is made.
+  const tooLong = await page.evaluate(async () => {
+    const bytes = new Uint8Array(1600 * 1024);
+    for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
+    return ZxShareLink.make(bytes, location.href);
+  });
+  check(tooLong === null, 'a game too long for an address makes no link');
+
+  // Record again after a finished recording: a new recorded game begins.
+  await page.click('#record');
+  await waitFor('Record after a finished recording starts a new one', () => page.evaluate(() =>
+    document.getElementById('ended').hidden && document.getElementById('record').textContent === 'Stop' && ZxPage.live), 5000);
+  await checkTitle(page, 'the new recording');
+
+  for (const c of damagedLinks(link)) {
+    const other = await context.newPage();
+    await other.goto(c.link);
+    const said = await waitFor(`a link ${c.what}: told`, () => other.evaluate(() =>
+      !document.getElementById('notice').hidden && document.getElementById('notice').textContent), 10000);
+    check(!!said && c.says.test(said), `a link ${c.what}: the message says so ("${said}")`);
+    await checkTitle(other, `a link ${c.what}`);
+    check(await other.evaluate(() => ZxPage.mode === 'play' && document.getElementById('ended').hidden),
+          `a link ${c.what}: nothing else happens`);
+    await other.close();
+  }
+
+  // Mid-game, a link put into the address, damaged or good: the recording goes on.
+  await tap(page, 'Space');
+  const area = await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'the new recording: area 0');
+  if (!area) return;
+  const midGame = [
+    { what: 'a damaged link', fragment: damagedLinks(link)[0].fragment, says: /damaged/ },
+    { what: 'a good link', fragment: link.split('#')[1], says: /being recorded/ },
+  ];
+  for (const c of midGame) {
+    await page.evaluate(() => {
+      window.zxRun = ZxPage.module;
+      document.getElementById('notice').hidden = true;
+    });
+    await page.evaluate((f) => { location.hash = f; }, c.fragment);
+    const said = await waitFor(`${c.what} mid-recording is told`, () => page.evaluate(() =>
+      !document.getElementById('notice').hidden && document.getElementById('notice').textContent), 5000);
+    check(!!said && c.says.test(said), `${c.what} mid-recording: the message says so ("${said}")`);
+    await page.waitForTimeout(1000);
+    check(await page.evaluate(() => ZxPage.module === window.zxRun && ZxPage.live && ZxPage.mode === 'record' &&
+                                     document.getElementById('ended').hidden),
+          `${c.what} mid-recording: the same game goes on being played and recorded`);
+  }
+}
+
+// The WCAG contrast ratio of an element's text against its own background.
+async function contrastOf(page, sel) {
+  return page.$eval(sel, (e) => {
+    const style = getComputedStyle(e);
+    const rgb = (c) => (c.match(/[\d.]+/g) || []).slice(0, 3).map(Number);
+    const lum = ([r, g, b]) => [r, g, b].map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    }).reduce((s, c, i) => s + c * [0.2126, 0.7152, 0.0722][i], 0);
+    const a = lum(rgb(style.color)), b = lum(rgb(style.backgroundColor));
+    return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+  });
+}
+
+// The note band over the picture's top: its blue and white pixels, none of another colour.
+function noteBand(px) {
+  const found = coloursIn(px, 10, 26, 10, 246);
+  const blue = found.get('10,18,64') || 0, ink = found.get(WHITE.join(',')) || 0;
+  return { shown: blue + ink === 16 * 236 && ink > 40, ink };
+}
+
+async function scenarioMend(page, url, context) {
+  await page.goto(url);
+  await checkTitle(page, 'title');
+
+  // M and the sound button say so over the picture, as the desktop does, for a moment.
+  const notes = [];
+  for (const [how, press] of [['M', () => tap(page, 'KeyM')], ['the button', () => page.click('#sound')]]) {
+    for (const word of ['off', 'on']) {
+      await press();
+      const band = await waitFor(`${how}: the sound ${word}, and its note over the picture`, async () => {
+        const b = noteBand(await canvasPixels(page));
+        return b.shown ? b : null;
+      }, 3000);
+      check(await page.textContent('#sound') === `Sound ${word}`, `${how}: the button says "Sound ${word}"`);
+      notes.push(band ? band.ink : 0);
+      await waitFor(`${how}: the note goes after a moment`, async () => !noteBand(await canvasPixels(page)).shown, 4000);
+    }
+  }
+  check(notes[0] !== notes[1] && notes[0] === notes[2] && notes[1] === notes[3],
+        `the notes for off and on differ, and M's are the button's (${notes} pixels of ink)`);
+  // The page opened again with the sound off says so as it starts, as the desktop's --mute.
+  await tap(page, 'KeyM');
+  await page.reload();
+  const atStart = await waitFor('opened again with the sound off: the note with the title', async () => {
+    const p = await canvasPixels(page);
+    return (coloursIn(p, 40, 60).get(YELLOW.join(',')) || 0) > 40 ? noteBand(p) : null;
+  }, 15000);
+  check(!!atStart && atStart.shown && atStart.ink === notes[0], `it is the "SOUND OFF" note (${atStart && atStart.ink} pixels of ink)`);
+  await waitFor('and it goes after a while', async () => !noteBand(await canvasPixels(page)).shown, 8000);
+  await checkTitle(page, 'the title under it');
+
+  // A page button reached with Tab takes Space and Enter; the game does not.
+  for (const key of ['Space', 'Enter']) {
+    const before = await page.textContent('#sound');
+    for (let i = 0; i < 8 && await page.evaluate(() => document.activeElement.id) !== 'sound'; ++i) await page.keyboard.press('Tab');
+    await tap(page, key);
+    await page.waitForTimeout(300);
+    check(await page.textContent('#sound') !== before, `${key} presses the button reached with Tab (${before} -> ${await page.textContent('#sound')})`);
+    const px = await canvasPixels(page);
+    check((coloursIn(px, 40, 60).get(YELLOW.join(',')) || 0) > 40, `${key} on the button does not reach the game: the title stays`);
+  }
+  await page.evaluate(() => document.activeElement.blur());
+
+  // The end box: "Play again" readable, and pressed by Space or Enter.
+  for (const key of ['Enter', 'Space']) {
+    await tap(page, 'Escape');
+    await waitFor(`the end box shows (for ${key})`, () => page.evaluate(() => !document.getElementById('ended').hidden), 5000);
+    const ratio = await contrastOf(page, '#again');
+    check(ratio >= 4.5, `"Play again" is readable: contrast ${ratio.toFixed(1)} to 1`);
+    await page.keyboard.press(key);
+    await waitFor(`${key} on the end box plays again`, () => page.evaluate(() => document.getElementById('ended').hidden && ZxPage.live), 3000);
+    await checkTitle(page, `after ${key}`);
+  }
+
+  // The verdict of a replay stays clear of the buttons, however long its line.
+  const short = path.join(__dirname, '..', 'replays', 'short.zxr');
+  if (await fileReplay(page, 'short.zxr', fs.readFileSync(short))) {
+    const box = await rectOf(page, '#ended');
+    for (const sel of ['#sound', '#record', '#open']) {
+      const b = await rectOf(page, sel);
+      check(!overlaps(box, b), `the verdict clears ${sel} (box ${Math.round(box.left)}..${Math.round(box.right)}, button ${Math.round(b.left)}..${Math.round(b.right)})`);
+    }
+    for (const sel of ['#again', '#save', '#share']) {
+      const b = await rectOf(page, sel);
+      if (b.visible && b.width) check(await contrastOf(page, sel) >= 4.5, `${sel} is readable`);
+    }
+  }
+
+  // Addresses that are not the page's: the server's "not found", never the page broken.
+  await waitFor('the service worker controls the page', () => page.evaluate(() => !!navigator.serviceWorker.controller), 15000);
+  const probe = await context.newPage();
+  for (const where of ['index.html/', 'data/', 'data/bgm1.ogg/']) {
+    const response = await probe.goto(url + where);
+    check(response.status() === 404, `/${where} is not found (${response.status()})`);
+  }
+  await probe.close();
+}
+
+// The columns of the picture as shown on the device's own pixels at a whole factor: each
+// device column shows its picture column, none its neighbour's.
+async function shiftedColumns(page) {
+  const r = await rectOf(page, '#screen');
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const pic = await canvasPixels(page);
+  const shot = await screenShot(page, { left: 0, top: 0, width: await page.evaluate(() => innerWidth), height: await page.evaluate(() => innerHeight) });
+  const left = Math.round(r.left * ratio), top = Math.round(r.top * ratio);
+  const k = Math.round(r.width * ratio / W);
+  let columns = 0, off = 0;
+  for (let X = 0; X < W * k; ++X) {
+    const x = Math.floor(X / k);
+    let mine = 0, theirs = 0;
+    for (let y = 0; y < H; ++y) {
+      const i = ((top + y * k + (k >> 1)) * shot.w + left + X) * 4;
+      const c = [shot.px[i], shot.px[i + 1], shot.px[i + 2]];
+      const own = at(pic, x, y);
+      const near = at(pic, X % k < k / 2 ? Math.max(0, x - 1) : Math.min(W - 1, x + 1), y);
+      if (same(own, near)) continue;
+      if (same(c, own)) ++mine;
+      else if (same(c, near)) ++theirs;
+    }
+    if (mine + theirs === 0) continue;
+    ++columns;
+    if (theirs > mine) ++off;
+  }
+  return { columns, off, left: r.left };
+}
+
+// Touch steering on a phone, recorded: each drag moves the ship by as much as the finger went,
+// in whole steps, the rest of a step kept (the replay counts the polls that read an arrow
+// down, one a step); and the picture lands on whole device pixels.
+async function scenarioTouch(page, url, context) {
+  const cdp = await context.newCDPSession(page);
+  const fingers = new Fingers(cdp);
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  const cols = await shiftedColumns(page);
+  check(cols.columns > 500 && cols.off === 0,
+        `at three device pixels to one, every device column shows its own picture column (${cols.off} of ${cols.columns} show a neighbour's; left ${cols.left})`);
+  await page.tap('#record');
+  await checkTitle(page, 'recording');
+  const [cx, cy] = centre(await rectOf(page, '#screen'));
+  const { area } = await tapToArea0(page, fingers, cx, cy);
+  if (!area) return;
+  await page.waitForTimeout(2500);  // "READY", "GO!"
+  // One arrow each, so the replay tells the drags apart; the vk is the game's code.
+  const drags = [
+    { how: 'upright, to the left', viewport: { width: 390, height: 844 }, dx: -40, dy: 0, vk: 37 },
+    { how: 'upright, slowly to the right', viewport: { width: 390, height: 844 }, dx: 40, dy: 0, vk: 39, pause: 150 },
+    { how: 'sideways, up', viewport: { width: 844, height: 390 }, dx: 0, dy: -48, vk: 38 },
+  ];
+  for (const d of drags) {
+    await page.setViewportSize(d.viewport);
+    await page.waitForTimeout(400);
+    const r = await rectOf(page, '#screen');
+    d.scale = await page.evaluate(() => ZxPage.touch.scale);
+    // From a point away from the ship, in small moves, then held still a while.
+    const [x0, y0] = [r.left + r.width * 0.7, r.top + r.height * 0.4];
+    await fingers.start(1, x0, y0);
+    const moves = Math.abs(d.dx + d.dy) / 4;
+    for (let i = 1; i <= moves; ++i) {
+      await fingers.move(1, x0 + d.dx * i / moves, y0 + d.dy * i / moves);
+      await page.waitForTimeout(d.pause || 20);
+    }
+    await page.waitForTimeout(1000);
+    await fingers.endAll();
+    await page.waitForTimeout(300);
+  }
+  await page.tap('#record');
+  const saved = await savedReplay(page, 'touch');
+  if (!saved) return;
+  for (const d of drags) {
+    const px = Math.abs(d.dx + d.dy) * d.scale, want = Math.floor(px / 16);
+    const got = downPolls(saved.text, d.vk);
+    check(got === want, `${d.how}: a ${Math.abs(d.dx + d.dy)} CSS-pixel drag (${px.toFixed(1)} picture pixels) takes ${want} steps of 16 (${got})`);
+  }
+  const sim = simulate(saved.text);
+  console.log(`     the simulator: ${sim.stdout.trim()}`);
+}
+
 const scenarios = {
   play: { run: scenarioPlay },
   end: { run: scenarioEnd },
@@ -1007,6 +1353,9 @@ const scenarios = {
   stop: { run: scenarioStop },
   versions: { run: scenarioVersions },
   tunes: { run: scenarioTunes },
+  share: { run: scenarioShare },
+  mend: { run: scenarioMend, options: { viewport: { width: 1280, height: 800 } } },
+  touch: { run: scenarioTouch, options: PHONE },
 };
 
 async function main() {

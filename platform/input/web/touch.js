@@ -1,6 +1,6 @@
 // Touch play: a finger on the picture holds Space (so a tap is Space wherever the game waits
 // for it) and its movement steers the ship by as much as the finger moved, never under the
-// finger; the buttons beside or below the picture hold their keys while pressed. Every key
+// finger: in whole steps of the ship, the rest of a step kept for the finger's next move; the buttons beside or below the picture hold their keys while pressed. Every key
 // goes to the game as the touch source, so a keyboard or a pad letting go never releases it.
 'use strict';
 
@@ -25,8 +25,6 @@ class ZxTouch {
     this.onButton = null;
   }
 
-  // How far the finger must have gone before the ship takes a step.
-  static get DEAD() { return 8; }
   // A long drag is not stored up beyond this: the ship follows the finger, not its history.
   static get MAX_PENDING() { return 64; }
 
@@ -106,23 +104,31 @@ class ZxTouch {
     this.key(name, down);
   }
 
-  // Holds the arrow towards where the ship has yet to go.
+  // Holds the arrow towards where the ship has yet to go a whole step; less than a step is
+  // kept until the finger has gone the rest.
   steer() {
-    const dead = ZxTouch.DEAD, p = this.pending;
-    this.hold('LEFT', p.x <= -dead);
-    this.hold('RIGHT', p.x >= dead);
-    this.hold('UP', p.y <= -dead);
-    this.hold('DOWN', p.y >= dead);
+    const step = this.step, p = this.pending;
+    this.hold('LEFT', step > 0 && p.x <= -step);
+    this.hold('RIGHT', step > 0 && p.x >= step);
+    this.hold('UP', step > 0 && p.y <= -step);
+    this.hold('DOWN', step > 0 && p.y >= step);
   }
 
-  // After each of the game's frames: a held arrow has moved the ship a step.
-  frame() {
+  /**
+   * The game read an arrow down: the ship has gone a step that way (or met the field's edge,
+   * past which it cannot follow the finger anyway). Counted even when the finger has let go
+   * of the arrow since: the game still saw its press.
+   * @param {string} name
+   */
+  taken(name) {
     if (this.mover === null) return;
     const step = this.step, p = this.pending;
-    if (this.held.get('LEFT')) p.x = Math.min(0, p.x + step);
-    if (this.held.get('RIGHT')) p.x = Math.max(0, p.x - step);
-    if (this.held.get('UP')) p.y = Math.min(0, p.y + step);
-    if (this.held.get('DOWN')) p.y = Math.max(0, p.y - step);
+    /** @param {number} v */
+    const clamp = (v) => Math.max(-ZxTouch.MAX_PENDING, Math.min(ZxTouch.MAX_PENDING, v));
+    if (name === 'LEFT') p.x = clamp(p.x + step);
+    else if (name === 'RIGHT') p.x = clamp(p.x - step);
+    else if (name === 'UP') p.y = clamp(p.y + step);
+    else if (name === 'DOWN') p.y = clamp(p.y - step);
     this.steer();
   }
 

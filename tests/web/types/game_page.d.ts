@@ -18,6 +18,8 @@ interface ZxGamePage {
     // The game's picture, a view of its memory (plain, never shared: the game has no threads).
     present(rgba: Uint8ClampedArray<ArrayBuffer>, width: number, height: number): void;
     toggleSound(): void;
+    // The game read this key (an arrow) down in a poll.
+    keyTaken(vk: number): void;
     // The game's rules the page's scripts follow too: its key codes by name, the ship's step
     // per frame, how long silence lasts before the sound is suspended, and the largest replay
     // file and what one starts with.

@@ -36,6 +36,9 @@ interface ZxModule extends ZxModuleSettings {
     _zx_dialog_replace(text: number): void;
     _zx_dialog_submit(): void;
     _zx_close(): void;
+    // The sound switched off (1) or on (0), or off as the page starts (atStart 1): the game
+    // notes it over the picture.
+    _zx_sound_note(muted: number, atStart: number): void;
     // The library's zx_page_hooks sets it while the game runs; zx_stopped clears it.
     quit?: (() => void) | null;
 }
