@@ -12,17 +12,12 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 
+const { serve, browser, spread } = require('./web_common');
+
 const [webDir, nativeDir, roundsArg, earlierDir] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
-// The browser driver, installed beside the staged page by web_figures.sh.
-const { chromium } = require(path.join(process.env.ZX_NPM_DIR || path.join(webDir, '..', 'npm'), 'node_modules', 'playwright-core'));
 const DISPLAY = ':1301';     // a private X server for the desktop game
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const spread = (xs) => {
-  const s = xs.filter((x) => !Number.isNaN(x)).sort((a, b) => a - b);
-  if (!s.length) return 'none';
-  return `${s[0].toFixed(1)} / ${s[s.length >> 1].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;
-};
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString()) || 100;
 
@@ -64,30 +59,11 @@ function threadMs(marker) {
   return out;
 }
 // The renderer's threads worth telling apart: the page's own, the compositor, the audio
-// output, and the pool that decodes the tunes.
-const THREADS = { main: 'chromium', decoding: 'ThreadPoolForeg', compositor: 'Compositor', audio: 'AudioOutputDevi' };
-
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(__dirname, '..', 'web', 'serve.py'), dir, '--port', '0']);
-    server.stdout.on('data', (c) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(c.toString());
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on('exit', (code) => reject(new Error(`server stopped (${code})`)));
-  });
-}
-
-async function browser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-figures-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    viewport: { width: 800, height: 900 },
-  });
-  return { context, profile, close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
-}
+// output, the pool where the browser decodes (the tunes, in a page that has the browser
+// decode them), and the page's own workers (its tune decoder).
+const THREADS = {
+  main: 'chromium', decoding: 'ThreadPoolForeg', worker: 'DedicatedWorker', compositor: 'Compositor', audio: 'AudioOutputDevi',
+};
 
 // Bytes the page took from the server (headers and bodies; not what its service worker or
 // the browser's cache gave it) until the first title frame, and ms from the navigation's
@@ -210,10 +186,12 @@ async function desktopPlaying() {
 function sizes(dir) {
   const size = (f) => fs.statSync(path.join(dir, f)).size;
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length;
-  const code = size('zandorax.wasm') + size('zandorax.js');
-  console.log(`program: zandorax.wasm ${kb(size('zandorax.wasm'))} + zandorax.js ${kb(size('zandorax.js'))} = ${kb(code)}` +
-              ` (gzip -9: ${kb(gz('zandorax.wasm') + gz('zandorax.js'))}); goal <= 1536 KB`);
-  const pageFiles = ['index.html', 'page.js', 'audio.js', 'touch.js', 'sw.js', 'manifest.webmanifest']
+  // The game's program, and the tunes' decoder beside it where the page has one.
+  const programs = ['zandorax.wasm', 'zandorax.js', 'zandorax_tunes.wasm'].filter((f) => fs.existsSync(path.join(dir, f)));
+  const code = programs.reduce((s, f) => s + size(f), 0);
+  console.log(`program: ${programs.map((f) => `${f} ${kb(size(f))}`).join(' + ')} = ${kb(code)}` +
+              ` (gzip -9: ${kb(programs.reduce((s, f) => s + gz(f), 0))}); goal <= 1536 KB`);
+  const pageFiles = ['index.html', 'page.js', 'audio.js', 'touch.js', 'tune_worker.js', 'sw.js', 'manifest.webmanifest']
     .filter((f) => fs.existsSync(path.join(dir, f)));
   const page = pageFiles.reduce((s, f) => s + size(f), 0);
   console.log(`page: ${pageFiles.join(' + ')} = ${kb(page)}`);

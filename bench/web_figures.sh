@@ -18,23 +18,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: bench/web_figures.sh [ROUNDS] [--against REV]" >&2; exit 2 ;;
   esac
 done
-scripts/web --build-only >/dev/null
-mkdir -p build-web/npm
-cp tests/web/package.json tests/web/package-lock.json build-web/npm/
-(cd build-web/npm && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
-
-earlier=()
-if [ -n "$against" ]; then
-  tree=$(mktemp -d)
-  trap 'rm -rf "$tree"' EXIT
-  git archive "$(git rev-parse --verify "$against^{commit}")" | tar -x -C "$tree"
-  "$tree/web/build.sh" build "$tree/build-web" >/dev/null
-  # An earlier build script left the page in its build tree: stage its files as ours does.
-  if [ ! -d "$tree/build-web/page" ]; then
-    mkdir -p "$tree/build-web/page/data"
-    cp "$tree"/build-web/*.html "$tree"/build-web/*.js "$tree"/build-web/*.wasm "$tree"/build-web/*.data "$tree/build-web/page/"
-    cp "$tree"/build-web/data/*.ogg "$tree/build-web/page/data/"
-  fi
-  earlier=("$tree/build-web/page")
-fi
-ZX_NPM_DIR="$PWD/build-web/npm" node bench/web_figures.js "$PWD/build-web/page" "$PWD/build" "$rounds" "${earlier[@]}"
+# shellcheck source=bench/web_pages.sh
+. bench/web_pages.sh
+web_pages "$against"
+ZX_NPM_DIR="$PWD/build-web/npm" node bench/web_figures.js "${pages[0]}" "$PWD/build" "$rounds" "${pages[@]:1}"

@@ -232,7 +232,10 @@ class ZxAudio {
     // their files, decoded again when next opened (one being decoded is let go at once).
     for (const [other, sound] of this.sounds) {
       if (!sound.tune || other === path) continue;
-      if (sound.job) this.stopDecoding(sound);
+      if (sound.job && this.decoder) {
+        this.stopDecoding(sound);
+        this.decoder.postMessage({ job: 0 });
+      }
       sound.buffer = null;
       sound.decoded = 0;
       sound.complete = false;

@@ -3,8 +3,6 @@
 // so its loop, by it) and the same samples, whatever size of piece it is asked for; and
 // damaged files refused or decoded as far as they go.
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/sound/web/tune_decoder.h"
+#include "tools/assets/tune_render.h"
 
 namespace {
 
@@ -37,63 +36,14 @@ std::vector<fs::path> Tunes() {
 
 // A short file of our own: a rising tone on each channel, frames long.
 Bytes Encode(int channels, long frames) {
+    std::vector<float> samples(size_t(channels * frames));
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i * channels + c)] =
+                0.3f * float(std::sin(0.05 * double(i) * (c + 1) * (1 + double(i) / frames)));
     Bytes ogg;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, 44100, 0.3f) != 0) return ogg;
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_page page;
-    ogg_packet packet, header, commentHeader, codeHeader;
-    auto put = [&ogg](const ogg_page& p) {
-        ogg.insert(ogg.end(), p.header, p.header + p.header_len);
-        ogg.insert(ogg.end(), p.body, p.body + p.body_len);
-    };
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    while (ogg_stream_flush(&stream, &page)) put(page);
-    float** in = vorbis_analysis_buffer(&dsp, int(frames));
-    for (int c = 0; c < channels; ++c)
-        for (long i = 0; i < frames; ++i)
-            in[c][i] = 0.3f * float(std::sin(0.05 * double(i) * (c + 1) * (1 + double(i) / frames)));
-    vorbis_analysis_wrote(&dsp, int(frames));
-    vorbis_analysis_wrote(&dsp, 0);
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page)) put(page);
-        }
-    }
-    while (ogg_stream_flush(&stream, &page)) put(page);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    Tunes::EncodeVorbis(samples, channels, 0.3f, ogg);
     return ogg;
-}
-
-struct Memory {
-    const Bytes* bytes;
-    size_t at = 0;
-};
-
-size_t ReadMemory(void* to, size_t size, size_t count, void* source) {
-    auto& m = *static_cast<Memory*>(source);
-    const size_t n = std::min(size * count, m.bytes->size() - m.at);
-    std::memcpy(to, m.bytes->data() + m.at, n);
-    m.at += n;
-    return size ? n / size : 0;
 }
 
 struct Planes {
@@ -105,22 +55,11 @@ struct Planes {
 // What libvorbis makes of the file.
 Planes Reference(const Bytes& ogg) {
     Planes out;
-    Memory memory{&ogg};
-    OggVorbis_File vf;
-    const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(&memory, &vf, nullptr, 0, callbacks) != 0) return out;
-    const vorbis_info* info = ov_info(&vf, -1);
-    out.rate = int(info->rate);
-    out.channels.resize(size_t(info->channels));
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n <= 0) break;
-        for (size_t c = 0; c < out.channels.size(); ++c)
-            out.channels[c].insert(out.channels[c].end(), pcm[c], pcm[c] + n);
-    }
-    ov_clear(&vf);
+    std::vector<float> samples;
+    int channels = 0;
+    if (!Tunes::DecodeVorbis(ogg, samples, out.rate, channels)) return out;
+    out.channels.resize(size_t(channels));
+    for (size_t i = 0; i < samples.size(); ++i) out.channels[i % size_t(channels)].push_back(samples[i]);
     return out;
 }
 
