@@ -39,7 +39,7 @@ const sum = (xs) => xs.reduce((a, b) => a + b, 0);
 // ZxPage.present calls; the tunes are the two-channel buffers started, and the decoding is
 // timed from the page's request to its end (the page's own decoder, or the browser's).
 function instrument() {
-  const log = { sleeps: [], pictures: [], starts: [], opens: [], decodes: [], lateStarts: 0 };
+  const log = { sleeps: [], pictures: [], starts: [], opens: [], decodes: [], late: [] };
   window.zxPace = log;
   const timeout = window.setTimeout;
   window.setTimeout = function (fn, ms, ...rest) {
@@ -57,7 +57,7 @@ function instrument() {
   AudioBufferSourceNode.prototype.start = function (when = 0, ...rest) {
     if (this.buffer && this.buffer.numberOfChannels === 2) {
       const now = this.context.currentTime;
-      if (when && when < now) log.lateStarts++;
+      if (when && when < now) log.late.push((now - when) * 1000);
       log.starts.push({ at: performance.now() + Math.max(0, when - now) * 1000, when, offset: rest[0] || 0, seconds: rest[1] === undefined ? this.buffer.duration - (rest[0] || 0) : rest[1] });
     }
     return start.call(this, when, ...rest);
@@ -122,8 +122,7 @@ async function playOnce(url, rate) {
       await page.waitForTimeout(500);
     }
     await page.evaluate(() => {
-      for (const k of ['sleeps', 'pictures', 'starts', 'opens', 'decodes']) window.zxPace[k] = [];
-      window.zxPace.lateStarts = 0;
+      for (const k of ['sleeps', 'pictures', 'starts', 'opens', 'decodes', 'late']) window.zxPace[k] = [];
     });
     await page.setInputFiles('#replay-file', REPLAY);
     await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: 600000, polling: 1000 });
@@ -163,7 +162,7 @@ function analyse(log) {
     const first = log.starts.find((st) => st.at >= o.at);
     return first ? first.at - o.at : NaN;
   });
-  return { play, screens, all, firstNote: tunes, decodes: log.decodes, lateStarts: log.lateStarts, pieces: log.starts.length };
+  return { play, screens, all, firstNote: tunes, decodes: log.decodes, late: log.late, pieces: log.starts.length };
 }
 
 function report(runs) {
@@ -184,7 +183,7 @@ function report(runs) {
   const decodes = runs.map((r) => r.decodes.map((d) => d.ms));
   const how = runs[0].decodes.length ? runs[0].decodes[0].how : 'none';
   lines.push(`  tunes: decoding (${how}'s decoder) per tune ${spread(decodes.map((xs) => quantile(xs, 0.5)))} ms median, ${spread(decodes.map((xs) => Math.max(...xs)))} ms the longest; ${spread(decodes.map((xs) => xs.length))} decoded`);
-  lines.push(`  tunes: pieces started ${spread(runs.map((r) => r.pieces))}, of them after their time (a break in the music) ${spread(runs.map((r) => r.lateStarts))}`);
+  lines.push(`  tunes: pieces started ${spread(runs.map((r) => r.pieces))}, of them after their time (a break in the music) ${spread(runs.map((r) => r.late.length))}, by at most ${spread(runs.map((r) => Math.max(0, ...r.late)))} ms`);
   return lines.join('\n');
 }
 

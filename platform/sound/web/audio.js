@@ -334,7 +334,9 @@ class ZxAudio {
     const rate = buffer.sampleRate, least = Math.round(rate * ZxAudio.PIECE_S);
     if (!m.sources.length) {
       if (!sound.complete && sound.decoded < least) return;
-      m.startsAt = ctx.currentTime + ZxAudio.LATENCY_S;
+      // Pieces to follow are put after this one by its time: it must not start later than
+      // asked, which a busy audio thread could make of a start only just ahead.
+      m.startsAt = ctx.currentTime + (sound.complete ? ZxAudio.LATENCY_S : ZxAudio.FIRST_LEAD_S);
       m.scheduled = 0;
     }
     while (m.scheduled < sound.frames) {
@@ -428,6 +430,8 @@ class ZxAudio {
   // The next piece goes on this long before the ones before run out: time enough for a
   // busy page to see a decoded piece's message.
   static get AHEAD_S() { return 0.25; }
+  // How far ahead a tune that is still decoding starts.
+  static get FIRST_LEAD_S() { return 0.1; }
 
   // PCM WAV straight into a buffer, in every format the game's effect check lets through
   // (8 to 32-bit integers, 32-bit float): no waiting on a decoder, so an effect asked for at

@@ -20,9 +20,10 @@
  */
 
 const ZxTuneWorker = {
-  // A piece of about a third of a second: a message is no burden, and the first one is
-  // there at once.
-  PIECE_FRAMES: 16384,
+  // The first piece, about a third of a second, is there at once for the tune to start on;
+  // the later ones are four times as long, so that the page handles a quarter as many.
+  FIRST_FRAMES: 16384,
+  PIECE_FRAMES: 65536,
   // Work this long at most before looking for a newer request (a tune opened meanwhile).
   SLICE_MS: 25,
   // Longer than any tune: a damaged file's claim of hours is not believed.
@@ -96,7 +97,7 @@ const ZxTuneWorker = {
     let done = 0;
     let sliceFrom = performance.now();
     for (;;) {
-      const n = Math.min(program.zx_tune_decode(this.PIECE_FRAMES), frames - done);
+      const n = Math.min(program.zx_tune_decode(done ? this.PIECE_FRAMES : this.FIRST_FRAMES), frames - done);
       if (n <= 0) break;
       /** @type {Float32Array<ArrayBuffer>[]} */
       const planes = [];
