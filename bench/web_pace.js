@@ -66,7 +66,7 @@ function instrument() {
   BaseAudioContext.prototype.decodeAudioData = function (data, ...callbacks) {
     const t0 = performance.now();
     const promise = decodeAudioData.call(this, data, ...callbacks);
-    promise.then(() => log.decodes.push({ ms: performance.now() - t0, how: 'browser' }), () => {});
+    promise.then(() => log.decodes.push({ at: t0, ms: performance.now() - t0, how: 'browser' }), () => {});
     return promise;
   };
   window.addEventListener('DOMContentLoaded', () => {
@@ -93,7 +93,7 @@ function instrument() {
       };
       audio.decoded = function (message) {
         if (message.end !== undefined && asked.has(message.job)) {
-          log.decodes.push({ ms: performance.now() - asked.get(message.job), how: 'page' });
+          log.decodes.push({ at: asked.get(message.job), ms: performance.now() - asked.get(message.job), how: 'page' });
           asked.delete(message.job);
         }
         return decoded.call(this, message);
@@ -148,6 +148,8 @@ function analyse(log) {
     const slept = sum(inside.map((x) => (x.woke || to.at) - x.at));
     const timerLate = sum(inside.map((x) => Math.max(0, (x.woke || to.at) - x.at - x.ms)));
     const entry = { interval, asked, late: interval - asked, timerLate, work: interval - slept - from.drawMs, draw: from.drawMs };
+    // Any picture that came while a tune was decoding.
+    entry.decoding = log.decodes.some((d) => from.at < d.at + d.ms && to.at > d.at);
     all.push(entry);
     // A play frame's wait is 70 ms, in one sleep or two around the game's timer tick; an
     // interval may hold several frames (pictures that came out the same are not presented).
@@ -178,6 +180,8 @@ function report(runs) {
   const share = (f) => spread(slow.map((xs) => (xs.length ? sum(xs.map(f)) / xs.length : NaN)));
   lines.push(`    the frames over 100 ms, mean: work ${share((x) => x.work)} ms, drawing ${share((x) => x.draw)} ms, timer late ${share((x) => x.timerLate)} ms`);
   lines.push(`  screens: ${spread(screens.map((xs) => xs.length))} intervals; later than the game's wait p50 ${q(screens, (x) => x.late, 0.5)} ms, p95 ${q(screens, (x) => x.late, 0.95)} ms, over 100 ms late: ${over(screens, (x) => x.late, 100)}`);
+  const whileDecoding = all.map((xs) => xs.filter((x) => x.decoding));
+  lines.push(`  while a tune decodes: ${spread(whileDecoding.map((xs) => xs.length))} pictures (${spread(whileDecoding.map((xs) => xs.filter((x) => Math.abs(x.asked - FRAME_MS) <= 3).length))} play frames), the latest ${spread(whileDecoding.map((xs) => Math.max(0, ...xs.map((x) => x.late))))} ms after the game's wait, the longest interval ${spread(whileDecoding.map((xs) => Math.max(0, ...xs.map((x) => x.interval))))} ms`);
   const notes = runs.map((r) => r.firstNote.filter(Number.isFinite));
   lines.push(`  tunes: first note after the game opens one, first tune ${spread(notes.map((xs) => xs[0]))} ms, all tunes p50 ${spread(notes.map((xs) => quantile(xs, 0.5)))} ms`);
   const decodes = runs.map((r) => r.decodes.map((d) => d.ms));

@@ -2,7 +2,8 @@
 # The web page's pace at 1x and 6x CPU throttling (bench/web_pace.js says what it measures):
 # the intervals between the page's pictures while it replays tests/replays/areas.zxr, play
 # frames apart from the screens, where the late ones' time went, and the tunes' first notes,
-# decoding and breaks, min / median / max over the rounds.
+# decoding and breaks; then each tune's decoding by the page's decoder against the browser's
+# (bench/web_tunes.js); min / median / max over the rounds.
 # Usage: bench/web_pace.sh [ROUNDS] [--rates 1,6] [--against REV]
 #   --against REV also builds the page of the commit REV and measures it in the same rounds,
 #   turn about with this one.
@@ -22,4 +23,6 @@ done
 # shellcheck source=bench/web_pages.sh
 . bench/web_pages.sh
 web_pages "$against"
-ZX_NPM_DIR="$PWD/build-web/npm" node bench/web_pace.js "$rounds" "$rates" "${pages[@]}"
+export ZX_NPM_DIR="$PWD/build-web/npm"
+node bench/web_pace.js "$rounds" "$rates" "${pages[@]}"
+node bench/web_tunes.js "$rounds" "${pages[0]}"

@@ -855,10 +855,52 @@ function findTune(heard, tune, span, from, to) {
   return best;
 }
 
+// The effects are read by the page itself, in every format the game's effect check passes:
+// a few samples of each, written here, come back as they were.
+const WAVE_FORMATS = [
+  { name: '8-bit', code: 1, bits: 8 }, { name: '16-bit', code: 1, bits: 16 }, { name: '24-bit', code: 1, bits: 24 },
+  { name: '32-bit', code: 1, bits: 32 }, { name: '32-bit float', code: 3, bits: 32 },
+  { name: '24-bit, extensible', code: 1, bits: 24, extensible: true }, { name: 'float, extensible', code: 3, bits: 32, extensible: true },
+];
+async function checkWaveFormats(page) {
+  const results = await page.evaluate((formats) => formats.map((f) => {
+    const samples = [0, 0.5, -0.5, 0.25, -0.75, 0.125];  // stereo: three frames
+    const step = f.bits / 8, channels = 2, fmtSize = f.extensible ? 40 : 16;
+    const bytes = new Uint8Array(12 + 8 + fmtSize + 8 + samples.length * step);
+    const v = new DataView(bytes.buffer);
+    const tag = (at, t) => { for (let i = 0; i < 4; ++i) bytes[at + i] = t.charCodeAt(i); };
+    tag(0, 'RIFF'); v.setUint32(4, bytes.length - 8, true); tag(8, 'WAVE');
+    tag(12, 'fmt '); v.setUint32(16, fmtSize, true);
+    v.setUint16(20, f.extensible ? 0xFFFE : f.code, true); v.setUint16(22, channels, true);
+    v.setUint32(24, 22050, true); v.setUint32(28, 22050 * channels * step, true);
+    v.setUint16(32, channels * step, true); v.setUint16(34, f.bits, true);
+    if (f.extensible) { v.setUint16(36, 22, true); v.setUint16(38, f.bits, true); v.setUint16(44, f.code, true); }
+    const data = 20 + fmtSize;
+    tag(data, 'data'); v.setUint32(data + 4, samples.length * step, true);
+    samples.forEach((x, i) => {
+      const at = data + 8 + i * step;
+      if (f.code === 3) v.setFloat32(at, x, true);
+      else if (f.bits === 8) v.setUint8(at, Math.round(x * 127) + 128);
+      else if (f.bits === 16) v.setInt16(at, Math.round(x * 32767), true);
+      else if (f.bits === 24) { const n = Math.round(x * 8388607); v.setUint16(at, n & 0xFFFF, true); v.setInt8(at + 2, n >> 16); }
+      else v.setInt32(at, Math.round(x * 2147483647), true);
+    });
+    const buffer = ZxAudio.parseWave(bytes);
+    if (!buffer) return { name: f.name, error: 'not read' };
+    let far = 0;
+    samples.forEach((x, i) => { far = Math.max(far, Math.abs(buffer.getChannelData(i % 2)[i >> 1] - x)); });
+    return { name: f.name, far, frames: buffer.length, rate: buffer.sampleRate };
+  }), WAVE_FORMATS);
+  for (const r of results)
+    check(!r.error && r.frames === 3 && r.rate === 22050 && r.far < 0.01,
+          `a ${r.name} effect is read by the page itself (${r.error || `${r.frames} frames at ${r.rate} Hz, off by ${r.far.toFixed(5)}`})`);
+}
+
 async function scenarioNoCodec(page, url) {
   await refuseOggAndTapOutput(page);
   await page.goto(url);
   await checkTitle(page, 'title');
+  await checkWaveFormats(page);
   // Area 1 plays area 0's tune, without the story before area 0.
   await page.keyboard.down('Shift');
   await tap(page, 'ArrowLeft');
