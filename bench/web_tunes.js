@@ -35,6 +35,7 @@ async function main() {
               worker.onmessage = (e) => {
                 if (e.data.error) reject(new Error(e.data.error));
                 if (e.data.planes && Number.isNaN(out.first)) out.first = performance.now() - t0;
+                if (e.data.planes) worker.postMessage({ taken: 1 });  // as the page takes each piece
                 if (e.data.end !== undefined) resolve();
               };
               worker.postMessage({ job: 1, bytes: copy }, [copy]);

@@ -207,6 +207,7 @@ class ZxAudio {
       const buffer = sound.buffer;
       message.planes.forEach((plane, c) => buffer.copyToChannel(plane, c, message.at));
       sound.decoded = message.at + message.planes[0].length;
+      if (this.decoder) this.decoder.postMessage({ taken: message.job });  // the next piece, please
       this.startWanted();
     } else if (message.end !== undefined && sound.buffer) {
       this.stopDecoding(sound);

@@ -24,13 +24,13 @@ const ZxTuneWorker = {
   // the later ones are four times as long, so that the page handles a quarter as many.
   FIRST_FRAMES: 16384,
   PIECE_FRAMES: 65536,
-  // Work this long at most before looking for a newer request (a tune opened meanwhile).
-  SLICE_MS: 25,
   // Longer than any tune: a damaged file's claim of hours is not believed.
   MAX_SECONDS: 15 * 60,
   /** @type {Promise<ZxTuneProgram> | null} */
   program: null,
   job: 0,  // the newest request; an older one stops at its next look
+  /** @type {(() => void) | null} the decoding waiting for the page to take its last piece */
+  wake: null,
 
   /** @returns {Promise<ZxTuneProgram>} */
   load() {
@@ -95,7 +95,6 @@ const ZxTuneWorker = {
     }
     postMessage({ job, channels, rate, frames });
     let done = 0;
-    let sliceFrom = performance.now();
     for (;;) {
       const n = Math.min(program.zx_tune_decode(done ? this.PIECE_FRAMES : this.FIRST_FRAMES), frames - done);
       if (n <= 0) break;
@@ -107,11 +106,11 @@ const ZxTuneWorker = {
       }
       postMessage({ job, at: done, planes }, planes.map((p) => p.buffer));
       done += n;
-      if (performance.now() - sliceFrom > this.SLICE_MS) {
-        await new Promise((resolve) => setTimeout(resolve, 0));
-        if (this.job !== job) return;
-        sliceFrom = performance.now();
-      }
+      // One piece at a time: the next waits until the page has taken this one, so that a
+      // busy page (a slow phone) is never handed a pile of them between two of its frames.
+      // A newer request wakes it too, and it stops.
+      await new Promise((resolve) => { this.wake = () => resolve(undefined); });
+      if (this.job !== job) return;
     }
     postMessage({ job, end: done });
   },
@@ -127,4 +126,9 @@ const ZxTuneWorker = {
   },
 };
 
-onmessage = (e) => { ZxTuneWorker.decode(e.data); };
+onmessage = (e) => {
+  if (e.data.taken === undefined) ZxTuneWorker.decode(e.data);
+  const wake = ZxTuneWorker.wake;
+  ZxTuneWorker.wake = null;
+  if (wake) wake();
+};
