@@ -56,10 +56,10 @@ function memoryPeak(profile, everyMs = 20) {
   return { stop: () => { clearInterval(timer); return Math.max(peak, rendererKb(profile)); } };
 }
 
-const spread = (xs) => {
-  const s = xs.filter((x) => !Number.isNaN(x)).sort((a, b) => a - b);
+const spread = (xs, digits = 1) => {
+  const s = xs.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
   if (!s.length) return 'none';
-  return `${s[0].toFixed(1)} / ${s[s.length >> 1].toFixed(1)} / ${s[s.length - 1].toFixed(1)}`;
+  return `${s[0].toFixed(digits)} / ${s[s.length >> 1].toFixed(digits)} / ${s[s.length - 1].toFixed(digits)}`;
 };
 
 module.exports = { chromium, sleep, serve, browser, rendererKb, memoryPeak, spread };

@@ -13,6 +13,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { sleep, serve, browser, spread } = require('./web_browser');
 
+
 const [webDir, nativeDir, roundsArg, earlierDir] = process.argv.slice(2);
 const rounds = Number(roundsArg) || 3;
 const DISPLAY = ':1301';     // a private X server for the desktop game
@@ -57,8 +58,11 @@ function threadMs(marker) {
   return out;
 }
 // The renderer's threads worth telling apart: the page's own, the compositor, the audio
-// output, and the pool that decodes the tunes.
-const THREADS = { main: 'chromium', decoding: 'ThreadPoolForeg', compositor: 'Compositor', audio: 'AudioOutputDevi' };
+// output, the pool where the browser decodes (the tunes, in a page that has the browser
+// decode them), and the page's own workers (its tune decoder).
+const THREADS = {
+  main: 'chromium', decoding: 'ThreadPoolForeg', worker: 'DedicatedWorker', compositor: 'Compositor', audio: 'AudioOutputDevi',
+};
 
 // Bytes the page took from the server (headers and bodies; not what its service worker or
 // the browser's cache gave it) until the first title frame, and ms from the navigation's
@@ -181,10 +185,12 @@ async function desktopPlaying() {
 function sizes(dir) {
   const size = (f) => fs.statSync(path.join(dir, f)).size;
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length;
-  const code = size('zandorax.wasm') + size('zandorax.js');
-  console.log(`program: zandorax.wasm ${kb(size('zandorax.wasm'))} + zandorax.js ${kb(size('zandorax.js'))} = ${kb(code)}` +
-              ` (gzip -9: ${kb(gz('zandorax.wasm') + gz('zandorax.js'))}); goal <= 1536 KB`);
-  const pageFiles = ['index.html', 'page.js', 'audio.js', 'touch.js', 'sw.js', 'manifest.webmanifest']
+  // The game's program, and the tunes' decoder beside it where the page has one.
+  const programs = ['zandorax.wasm', 'zandorax.js', 'zandorax_tunes.wasm'].filter((f) => fs.existsSync(path.join(dir, f)));
+  const code = programs.reduce((s, f) => s + size(f), 0);
+  console.log(`program: ${programs.map((f) => `${f} ${kb(size(f))}`).join(' + ')} = ${kb(code)}` +
+              ` (gzip -9: ${kb(programs.reduce((s, f) => s + gz(f), 0))}); goal <= 1536 KB`);
+  const pageFiles = ['index.html', 'page.js', 'audio.js', 'touch.js', 'tune_worker.js', 'sw.js', 'manifest.webmanifest']
     .filter((f) => fs.existsSync(path.join(dir, f)));
   const page = pageFiles.reduce((s, f) => s + size(f), 0);
   console.log(`page: ${pageFiles.join(' + ')} = ${kb(page)}`);

@@ -14,6 +14,8 @@
 // share (a recorded game as a link, opened in a new page; damaged links; Record again),
 // mend (the sound's note, Tab and Space, the end box's keys and look, the verdict clear of
 // the buttons, addresses that are not the page's), touch (a drag's steps; device pixels).
+// nocodec (area 0's tune heard from the page's output, and heard again from its start, with
+// the browser's decoder refusing Ogg Vorbis).
 // ZX_SIM names zandorax-sim for the replay scenario.
 'use strict';
 const { spawnSync } = require('child_process');
@@ -1339,6 +1341,198 @@ async function scenarioTouch(page, url, context) {
   console.log(`     the simulator: ${sim.stdout.trim()}`);
 }
 
+// A browser without an Ogg Vorbis decoder of its own (Safari's has long been missing): the
+// page's calls to decodeAudioData are refused for Ogg data, before the page loads. What the
+// page sends to the speakers is tapped on its way there, on the audio thread (a worklet: it
+// misses nothing however busy the page is): the loudness of each 1024 frames, by the frame.
+async function refuseOggAndTapOutput(page) {
+  await page.addInitScript(() => {
+    const decode = BaseAudioContext.prototype.decodeAudioData;
+    BaseAudioContext.prototype.decodeAudioData = function (data, ...callbacks) {
+      const head = new Uint8Array(data, 0, Math.min(4, data.byteLength));
+      if (String.fromCharCode(...head) !== 'OggS') return decode.call(this, data, ...callbacks);
+      const error = new DOMException('this browser has no Ogg Vorbis', 'EncodingError');
+      if (typeof callbacks[1] === 'function') callbacks[1](error);
+      return Promise.reject(error);
+    };
+    window.zxHeard = { rate: 0, blocks: [] };
+    const tapCode = `registerProcessor('zx-tap', class extends AudioWorkletProcessor {
+      constructor() { super(); this.sum = 0; this.n = 0; }
+      process(inputs, outputs) {
+        const input = inputs[0], output = outputs[0];
+        for (let c = 0; c < output.length; ++c) output[c].set(input[c] || input[0] || new Float32Array(128));
+        const left = input[0], right = input[1] || input[0];
+        for (let i = 0; i < 128; ++i) {
+          const v = left ? (left[i] + right[i]) / 2 : 0;
+          this.sum += v * v;
+          if (++this.n === 1024) {
+            this.port.postMessage([Math.floor((currentFrame + i) / 1024), Math.sqrt(this.sum / 1024)]);
+            this.sum = 0;
+            this.n = 0;
+          }
+        }
+        return true;
+      }
+    });`;
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
+      const ctx = target.context;
+      const into = ctx.createGain();
+      connect.call(into, target);
+      window.zxHeard.rate = ctx.sampleRate;
+      const url = URL.createObjectURL(new Blob([tapCode], { type: 'application/javascript' }));
+      ctx.audioWorklet.addModule(url).then(() => {
+        const tap = new AudioWorkletNode(ctx, 'zx-tap', { outputChannelCount: [2] });
+        tap.port.onmessage = (e) => window.zxHeard.blocks.push(e.data);
+        into.disconnect();
+        connect.call(into, tap);
+        connect.call(tap, target);
+      });
+      return connect.call(this, into, ...rest);
+    };
+  });
+}
+
+// The tune's loudness in blocks as long as the tap's, from its file decoded by sox (libvorbis);
+// at eight phases, since the tune starts anywhere within a block of the tap's.
+const PHASES = 8;
+function tuneLoudness(file, blockSeconds) {
+  const out = spawnSync('sox', [path.join(dataDir, file), '-t', 'f32', '-e', 'floating-point', '-c', '1', '-r', '44100', '-'],
+                        { maxBuffer: 1 << 28 });
+  if (out.status !== 0) throw new Error(`sox cannot decode ${file}: ${out.stderr}`);
+  const samples = new Float32Array(out.stdout.buffer, out.stdout.byteOffset, out.stdout.length >> 2);
+  const phases = [];
+  for (let phase = 0; phase < PHASES; ++phase) {
+    const blocks = [];
+    for (let k = 0; ; ++k) {
+      const from = Math.round((k + phase / PHASES) * blockSeconds * 44100), to = Math.round((k + 1 + phase / PHASES) * blockSeconds * 44100);
+      if (to > samples.length) break;
+      let sum = 0;
+      for (let i = from; i < to; ++i) sum += samples[i] ** 2;
+      blocks.push(Math.sqrt(sum / (to - from)));
+    }
+    phases.push(blocks);
+  }
+  return { phases, blocks: phases[0], seconds: samples.length / 44100 };
+}
+
+// How closely heard[at...] follows tune[0...length) (Pearson's r; a block not heard counts as silence).
+function likeness(heard, at, tune, length) {
+  let sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  for (let i = 0; i < length; ++i) {
+    const a = heard[at + i] || 0, b = tune[i];
+    sa += a; sb += b; saa += a * a; sbb += b * b; sab += a * b;
+  }
+  const cov = sab - sa * sb / length, va = saa - sa * sa / length, vb = sbb - sb * sb / length;
+  return va > 0 && vb > 0 ? cov / Math.sqrt(va * vb) : 0;
+}
+
+// Where in heard, from block from to block to, the tune's first span blocks are best matched,
+// to the eighth of a block (at, in blocks).
+function findTune(heard, tune, span, from, to) {
+  let best = { at: -1, r: -1, blocks: tune.blocks };
+  for (let start = Math.max(0, from); start <= Math.min(to, heard.length - span); ++start)
+    tune.phases.forEach((blocks, phase) => {
+      const r = likeness(heard, start, blocks, span);
+      if (r > best.r) best = { at: start - phase / PHASES, r, blocks };
+    });
+  return best;
+}
+
+// The effects are read by the page itself, in every format the game's effect check passes:
+// a few samples of each, written here, come back as they were.
+const WAVE_FORMATS = [
+  { name: '8-bit', code: 1, bits: 8 }, { name: '16-bit', code: 1, bits: 16 }, { name: '24-bit', code: 1, bits: 24 },
+  { name: '32-bit', code: 1, bits: 32 }, { name: '32-bit float', code: 3, bits: 32 },
+  { name: '24-bit, extensible', code: 1, bits: 24, extensible: true }, { name: 'float, extensible', code: 3, bits: 32, extensible: true },
+];
+async function checkWaveFormats(page) {
+  const results = await page.evaluate((formats) => formats.map((f) => {
+    const samples = [0, 0.5, -0.5, 0.25, -0.75, 0.125];  // stereo: three frames
+    const step = f.bits / 8, channels = 2, fmtSize = f.extensible ? 40 : 16;
+    const bytes = new Uint8Array(12 + 8 + fmtSize + 8 + samples.length * step);
+    const v = new DataView(bytes.buffer);
+    const tag = (at, t) => { for (let i = 0; i < 4; ++i) bytes[at + i] = t.charCodeAt(i); };
+    tag(0, 'RIFF'); v.setUint32(4, bytes.length - 8, true); tag(8, 'WAVE');
+    tag(12, 'fmt '); v.setUint32(16, fmtSize, true);
+    v.setUint16(20, f.extensible ? 0xFFFE : f.code, true); v.setUint16(22, channels, true);
+    v.setUint32(24, 22050, true); v.setUint32(28, 22050 * channels * step, true);
+    v.setUint16(32, channels * step, true); v.setUint16(34, f.bits, true);
+    if (f.extensible) { v.setUint16(36, 22, true); v.setUint16(38, f.bits, true); v.setUint16(44, f.code, true); }
+    const data = 20 + fmtSize;
+    tag(data, 'data'); v.setUint32(data + 4, samples.length * step, true);
+    samples.forEach((x, i) => {
+      const at = data + 8 + i * step;
+      if (f.code === 3) v.setFloat32(at, x, true);
+      else if (f.bits === 8) v.setUint8(at, Math.round(x * 127) + 128);
+      else if (f.bits === 16) v.setInt16(at, Math.round(x * 32767), true);
+      else if (f.bits === 24) { const n = Math.round(x * 8388607); v.setUint16(at, n & 0xFFFF, true); v.setInt8(at + 2, n >> 16); }
+      else v.setInt32(at, Math.round(x * 2147483647), true);
+    });
+    const buffer = ZxAudio.parseWave(bytes);
+    if (!buffer) return { name: f.name, error: 'not read' };
+    let far = 0;
+    samples.forEach((x, i) => { far = Math.max(far, Math.abs(buffer.getChannelData(i % 2)[i >> 1] - x)); });
+    return { name: f.name, far, frames: buffer.length, rate: buffer.sampleRate };
+  }), WAVE_FORMATS);
+  for (const r of results)
+    check(!r.error && r.frames === 3 && r.rate === 22050 && r.far < 0.01,
+          `a ${r.name} effect is read by the page itself (${r.error || `${r.frames} frames at ${r.rate} Hz, off by ${r.far.toFixed(5)}`})`);
+}
+
+async function scenarioNoCodec(page, url) {
+  await refuseOggAndTapOutput(page);
+  await page.goto(url);
+  await checkTitle(page, 'title');
+  await checkWaveFormats(page);
+  // Area 1 plays area 0's tune, without the story before area 0.
+  await page.keyboard.down('Shift');
+  await tap(page, 'ArrowLeft');
+  await page.keyboard.up('Shift');
+  await page.waitForTimeout(500);
+  await page.keyboard.type('1');
+  await tap(page, 'Enter');
+  if (!await waitForBackdrop(page, 'bg01.jpg', 'bg02.jpg', 'area 1 over its backdrop')) return;
+  // Shift held keeps play from starting: the tune plays on, and nothing else sounds.
+  await page.keyboard.down('Shift');
+  const rate = await page.evaluate(() => window.zxHeard.rate);
+  const blockSeconds = 1024 / rate;
+  const tune = tuneLoudness('bgm1.ogg', blockSeconds);
+  const span = Math.round(5 / blockSeconds);
+  // Heard from its start to its end, then from its start again after the game's timer
+  // (a look a second) has seen it end.
+  const needSeconds = tune.seconds + 1.5 + 5 + 8;
+  const blocks = await waitFor(`${needSeconds.toFixed(0)} s of the page's output`, () => page.evaluate((need) => {
+    const b = window.zxHeard.blocks;
+    return b.length && (b[b.length - 1][0] - b[0][0]) * 1024 / window.zxHeard.rate >= need ? b : null;
+  }, needSeconds), (needSeconds + 30) * 1000);
+  await page.keyboard.up('Shift');
+  if (!blocks) return;
+  check(await page.evaluate(async () => {
+    const ogg = await (await fetch('data/bgm1.ogg')).arrayBuffer();
+    return new OfflineAudioContext(1, 1, 44100).decodeAudioData(ogg).then(() => false, () => true);
+  }), 'the browser\'s own decoder refuses the tune');
+  const heard = [];
+  for (const [k, v] of blocks) heard[k - blocks[0][0]] = v;
+  const half = Math.round(tune.seconds / blockSeconds / 2);
+  const first = findTune(heard, tune, span, 0, half);
+  const at = Math.ceil(first.at), played = Math.min(first.blocks.length, heard.length - at);
+  const whole = first.at < 0 ? 0 : likeness(heard, at, first.blocks, played);
+  check(first.r > 0.9 && whole > 0.9,
+        `area 0's tune is heard with Ogg refused: its first 5 s match the output at ${(first.at * blockSeconds).toFixed(2)} s (r ${first.r.toFixed(3)}), the whole tune r ${whole.toFixed(3)}`);
+  let dropped = 0;
+  for (let i = 1; i + 1 < played; ++i) {
+    const least = Math.min(first.blocks[i - 1], first.blocks[i], first.blocks[i + 1]);
+    if (least > 0.02 && !((heard[at + i] || 0) > 0.25 * least)) ++dropped;
+  }
+  check(dropped === 0, `no moment of the tune goes missing (${dropped} blocks of ${(blockSeconds * 1000).toFixed(1)} ms much quieter than the tune)`);
+  const again = findTune(heard, tune, span, at + half, heard.length);
+  const gap = (again.at - first.at) * blockSeconds - tune.seconds;
+  check(again.r > 0.9 && gap >= -0.05 && gap <= 1.3,
+        `and from its start again ${gap.toFixed(2)} s after its end (r ${again.r.toFixed(3)})`);
+}
+
 const scenarios = {
   play: { run: scenarioPlay },
   end: { run: scenarioEnd },
@@ -1356,6 +1550,7 @@ const scenarios = {
   share: { run: scenarioShare },
   mend: { run: scenarioMend, options: { viewport: { width: 1280, height: 800 } } },
   touch: { run: scenarioTouch, options: PHONE },
+  nocodec: { run: scenarioNoCodec },
 };
 
 async function main() {

@@ -20,11 +20,11 @@ constexpr double kFadeOutMs = 20;       // the cut at the end comes without a cl
 
 void Append(std::vector<uint8_t>& out, const unsigned char* p, long n) { out.insert(out.end(), p, p + n); }
 
-bool Encode(const std::vector<float>& stereo, float quality, float scale, std::vector<uint8_t>& ogg) {
+bool Encode(const std::vector<float>& samples, int channels, float quality, float scale, std::vector<uint8_t>& ogg) {
     ogg.clear();
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, kRenderRate, quality) != 0) {
+    if (channels < 1 || vorbis_encode_init_vbr(&info, channels, kRenderRate, quality) != 0) {
         vorbis_info_clear(&info);
         return false;
     }
@@ -49,7 +49,7 @@ bool Encode(const std::vector<float>& stereo, float quality, float scale, std::v
         Append(ogg, page.body, page.body_len);
     }
 
-    const size_t frames = stereo.size() / 2;
+    const size_t frames = samples.size() / size_t(channels);
     constexpr size_t kChunk = 4096;
     size_t at = 0;
     for (bool ended = false; !ended;) {
@@ -59,10 +59,9 @@ bool Encode(const std::vector<float>& stereo, float quality, float scale, std::v
             ended = true;
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, int(n));
-            for (size_t i = 0; i < n; ++i) {
-                buffer[0][i] = stereo[2 * (at + i)] * scale;
-                buffer[1][i] = stereo[2 * (at + i) + 1] * scale;
-            }
+            for (size_t i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = samples[size_t(channels) * (at + i) + size_t(c)] * scale;
             vorbis_analysis_wrote(&dsp, int(n));
             at += n;
         }
@@ -111,27 +110,36 @@ float Peak(const std::vector<float>& samples) {
 
 }  // namespace
 
-bool DecodeOgg(const std::vector<uint8_t>& ogg, std::vector<float>& stereo, int& rate) {
-    stereo.clear();
+bool DecodeVorbis(const std::vector<uint8_t>& ogg, std::vector<float>& samples, int& rate, int& channels) {
+    samples.clear();
+    rate = channels = 0;
     MemoryFile file{&ogg};
     OggVorbis_File vf;
     const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
     if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return false;
     const vorbis_info* info = ov_info(&vf, -1);
-    rate = info ? int(info->rate) : 0;
-    const bool isStereo = info && info->channels == 2;
+    if (info) rate = int(info->rate), channels = info->channels;
     for (;;) {
         float** pcm = nullptr;
         int section = 0;
         const long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n <= 0 || !isStereo) break;
-        for (long i = 0; i < n; ++i) {
-            stereo.push_back(pcm[0][i]);
-            stereo.push_back(pcm[1][i]);
-        }
+        if (n <= 0 || channels < 1) break;
+        for (long i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][i]);
     }
     ov_clear(&vf);
-    return isStereo && !stereo.empty();
+    return channels > 0;
+}
+
+bool DecodeOgg(const std::vector<uint8_t>& ogg, std::vector<float>& stereo, int& rate) {
+    int channels = 0;
+    if (DecodeVorbis(ogg, stereo, rate, channels) && channels == 2 && !stereo.empty()) return true;
+    stereo.clear();
+    return false;
+}
+
+bool EncodeVorbis(const std::vector<float>& samples, int channels, float quality, std::vector<uint8_t>& ogg) {
+    return Encode(samples, channels, quality, 1.0f, ogg);
 }
 
 bool SynthesiseTune(const std::vector<uint8_t>& smf, double msLength, const std::string& soundFont,
@@ -172,7 +180,7 @@ bool EncodeTune(const std::vector<float>& stereo, float quality, std::vector<uin
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::vector<float> decoded;
         int rate = 0;
-        if (!Encode(stereo, quality, scale, ogg) || !DecodeOgg(ogg, decoded, rate)) {
+        if (!Encode(stereo, 2, quality, scale, ogg) || !DecodeOgg(ogg, decoded, rate)) {
             std::fprintf(stderr, "zandorax-assets: the Ogg Vorbis encoder failed\n");
             return false;
         }

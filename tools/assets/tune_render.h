@@ -36,4 +36,10 @@ bool RenderTune(const std::vector<uint8_t>& smf, double msLength, const std::str
 // Decodes Ogg Vorbis bytes to interleaved stereo floats; false when they are not.
 bool DecodeOgg(const std::vector<uint8_t>& ogg, std::vector<float>& stereo, int& rate);
 
+// Any Ogg Vorbis file, of any number of channels, to interleaved floats as libvorbis decodes
+// it; false when the bytes are not one.
+bool DecodeVorbis(const std::vector<uint8_t>& ogg, std::vector<float>& samples, int& rate, int& channels);
+// Interleaved samples of channels at kRenderRate to Ogg Vorbis at quality, as they are.
+bool EncodeVorbis(const std::vector<float>& samples, int channels, float quality, std::vector<uint8_t>& ogg);
+
 }  // namespace Tunes

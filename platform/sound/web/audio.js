@@ -6,13 +6,20 @@
 // (behaviour.md [web]). The sound switch silences the output and nothing else, so the game's
 // tunes keep their time. As on the desktop, silence costs nothing: after a while without a
 // sound the context is suspended, and the next tune or effect resumes it.
+// No sound goes through the browser's own decoders, which differ (Safari has long had no Ogg
+// Vorbis): the effects are plain WAVE read here, the tunes are decoded by the page's own
+// decoder in a worker (tune_worker.js), and the first second of a tune plays while the rest
+// is still decoding.
 'use strict';
 
 /**
- * @typedef {object} ZxSound a file of sound, decoded once there is a context
- * @property {Uint8Array<ArrayBuffer> | null} bytes null while fetched
- * @property {AudioBuffer | null} buffer
- * @property {boolean} decoding
+ * @typedef {object} ZxSound a file of sound
+ * @property {Uint8Array<ArrayBuffer> | null} bytes a tune's file (null while fetched; an effect keeps none)
+ * @property {AudioBuffer | null} buffer the samples: an effect's all at once, a tune's as they are decoded
+ * @property {number} decoded frames of the buffer filled so far, from its start
+ * @property {number} frames the sound's length (a tune's as its file declares, until decoded to its end)
+ * @property {boolean} complete
+ * @property {number} job the decoder's request for it; 0 while none is under way
  * @property {boolean} failed
  * @property {boolean} [tune] fetched beside the page, and decoded only while it is the open tune
  *
@@ -20,8 +27,14 @@
  * @property {string} path
  * @property {ZxSound} sound
  * @property {boolean} wanted
- * @property {AudioBufferSourceNode | null} source
+ * @property {AudioBufferSourceNode[]} sources its pieces, each starting where the one before ends
+ * @property {number} startsAt the context's time of its first frame
+ * @property {number} scheduled frames the sources cover
  * @property {number} endsAt
+ *
+ * @typedef {{ job: number, error?: string, channels?: number, rate?: number, frames?: number,
+ *             at?: number, planes?: Float32Array<ArrayBuffer>[], end?: number }} ZxTuneMessage
+ *   what the decoder says of a request: its failure; its format and length; a piece; its end
  */
 
 class ZxAudio {
@@ -45,6 +58,11 @@ class ZxAudio {
     this.quietMs = 0;         // silence this long suspends the context: the game's rule, told by it
     /** @type {{path: string, bytes: Uint8Array<ArrayBuffer>, loop: boolean, at: number} | null} asked for before there was sound */
     this.earlyEffect = null;
+    /** @type {Worker | null} the tunes' decoder, from the first key press on */
+    this.decoder = null;
+    this.jobs = 0;
+    /** @type {Map<number, ZxSound>} the tunes being decoded, by request */
+    this.decoding = new Map();
   }
 
   /**
@@ -81,6 +99,7 @@ class ZxAudio {
       this.out.gain.value = this.muted ? 0 : 1;
       this.out.connect(this.analyser);
       this.analyser.connect(this.ctx.destination);
+      this.startDecoder();
       for (const sound of this.sounds.values()) this.decode(sound);
       this.heardAt = performance.now();
       this.quietLater();
@@ -93,17 +112,41 @@ class ZxAudio {
     this.startWanted();
   }
 
+  // The decoder starts with the sound, so that its program is ready by the first tune.
+  startDecoder() {
+    if (this.decoder) return;
+    try {
+      this.decoder = new Worker('tune_worker.js');
+    } catch (e) {
+      console.warn('The tunes stay silent: this browser cannot run their decoder (' + String(e) + ').');
+      return;
+    }
+    this.decoder.onmessage = (e) => this.decoded(e.data);
+    this.decoder.onerror = (e) => {
+      e.preventDefault();
+      console.warn('The tunes stay silent: their decoder did not start (' + (e.message || 'no worker script') + ').');
+      for (const sound of this.decoding.values()) sound.failed = true;
+      this.decoding.clear();
+      this.decoder = null;
+    };
+    this.decoder.postMessage({ job: 0 });
+  }
+
   /**
+   * An effect from the packed data: read at once, no decoder needed.
    * @param {string} path
    * @param {Uint8Array<ArrayBuffer>} bytes
    */
   sound(path, bytes) {
     let sound = this.sounds.get(path);
     if (!sound) {
-      sound = { bytes: bytes.slice(), buffer: ZxAudio.parseWave(bytes), decoding: false, failed: false };
+      const buffer = ZxAudio.parseWave(bytes);
+      sound = {
+        bytes: null, buffer, decoded: buffer ? buffer.length : 0, frames: buffer ? buffer.length : 0,
+        complete: !!buffer, job: 0, failed: !buffer,
+      };
       this.sounds.set(path, sound);
     }
-    this.decode(sound);
     return sound;
   }
 
@@ -115,7 +158,7 @@ class ZxAudio {
     if (sound && sound.tune && sound.failed && !sound.bytes) sound = undefined;
     if (!sound) {
       /** @type {ZxSound} */
-      const tune = { bytes: null, buffer: null, decoding: false, failed: false, tune: true };
+      const tune = { bytes: null, buffer: null, decoded: 0, frames: 0, complete: false, job: 0, failed: false, tune: true };
       this.sounds.set(path, tune);
       fetch(path.replace(/^\/+/, '')).then((r) => {
         if (!r.ok) throw new Error(`${r.status}`);
@@ -132,29 +175,84 @@ class ZxAudio {
     return sound;
   }
 
-  /** @param {ZxSound} sound */
+  /**
+   * A tune's file to the decoder, which sends back its samples a piece at a time.
+   * @param {ZxSound} sound
+   */
   decode(sound) {
-    if (sound.buffer || sound.decoding || sound.failed || !sound.bytes || !this.ctx) return;
-    sound.decoding = true;
-    this.ctx.decodeAudioData(sound.bytes.slice().buffer).then((buffer) => {
-      sound.decoding = false;
-      if (sound.tune && (!this.music || this.music.sound !== sound)) return;  // no longer wanted
-      sound.buffer = buffer;
-      this.startWanted();
-    }, () => {
-      // A file the browser cannot decode plays as silence, as a missing one does on the desktop.
+    if (!sound.tune || sound.buffer || sound.job || sound.failed || !sound.bytes || !this.ctx) return;
+    if (this.music && this.music.sound !== sound) return;  // only the open tune
+    if (!this.decoder) {
       sound.failed = true;
-      sound.decoding = false;
-    });
+      return;
+    }
+    sound.job = ++this.jobs;
+    this.decoding.set(sound.job, sound);
+    // The decoder takes a copy: the file stays here for the next time the tune is opened.
+    const bytes = sound.bytes.slice().buffer;
+    this.decoder.postMessage({ job: sound.job, bytes }, [bytes]);
+  }
+
+  /** @param {ZxTuneMessage} message */
+  decoded(message) {
+    const sound = this.decoding.get(message.job);
+    if (!sound || !this.ctx) return;
+    if (message.error !== undefined) {
+      // A file that cannot be decoded plays as silence, as a missing one does on the desktop.
+      console.warn(`A tune stays silent: ${message.error}.`);
+      this.stopDecoding(sound);
+      sound.failed = true;
+    } else if (message.frames !== undefined && message.channels && message.rate) {
+      try {
+        sound.buffer = this.ctx.createBuffer(message.channels, message.frames, message.rate);
+      } catch (e) {
+        console.warn(`A tune stays silent: no room for its ${Math.round(message.frames / message.rate)} s (${String(e)}).`);
+        this.stopDecoding(sound);
+        sound.failed = true;
+        return;
+      }
+      sound.frames = message.frames;
+      sound.decoded = 0;
+    } else if (message.planes && message.at !== undefined && sound.buffer) {
+      const buffer = sound.buffer;
+      message.planes.forEach((plane, c) => buffer.copyToChannel(plane, c, message.at));
+      sound.decoded = message.at + message.planes[0].length;
+      if (this.decoder) this.decoder.postMessage({ taken: message.job });  // the next piece, please
+      this.startWanted();
+    } else if (message.end !== undefined && sound.buffer) {
+      this.stopDecoding(sound);
+      // A file damaged towards its end holds less than it declares: the tune ends there.
+      sound.frames = Math.min(message.end, sound.frames);
+      sound.complete = true;
+      const m = this.music;
+      if (m && m.sound === sound && m.sources.length) m.endsAt = m.startsAt + sound.frames / sound.buffer.sampleRate;
+      this.startWanted();
+    }
+  }
+
+  /** @param {ZxSound} sound */
+  stopDecoding(sound) {
+    this.decoding.delete(sound.job);
+    sound.job = 0;
   }
 
   /** @param {string} path */
   musicOpen(path) {
     this.musicClose();
     // A decoded tune is tens of megabytes: only the open one is kept so, the others as
-    // their files, decoded again when next opened.
-    for (const [other, sound] of this.sounds) if (sound.tune && other !== path) sound.buffer = null;
-    this.music = { path, sound: this.fetched(path), wanted: false, source: null, endsAt: 0 };
+    // their files, decoded again when next opened (one being decoded is let go at once).
+    for (const [other, sound] of this.sounds) {
+      if (!sound.tune || other === path) continue;
+      if (sound.job && this.decoder) {
+        this.stopDecoding(sound);
+        this.decoder.postMessage({ job: 0 });
+      }
+      sound.buffer = null;
+      sound.decoded = 0;
+      sound.complete = false;
+    }
+    this.music = { path, sound: this.fetched(path), wanted: false, sources: [], startsAt: 0, scheduled: 0, endsAt: 0 };
+    this.decode(this.music.sound);
   }
 
   musicPlay() {
@@ -181,7 +279,7 @@ class ZxAudio {
   musicMode() {
     const m = this.music;
     if (!m) return 0;
-    if (m.source) return m.source.context.currentTime >= m.endsAt ? 1 : 2;
+    if (m.sources.length && this.ctx) return this.ctx.currentTime >= m.endsAt ? 1 : 2;
     return m.wanted && !m.sound.failed ? 2 : 1;
   }
 
@@ -190,7 +288,7 @@ class ZxAudio {
     if (!this.ctx) return false;
     const m = this.music;
     const now = this.ctx.currentTime;
-    return !!(m && (m.source ? now < m.endsAt : m.wanted && !m.sound.failed)) || (!!this.effect && now < this.effectEndsAt);
+    return !!(m && (m.sources.length ? now < m.endsAt : m.wanted && !m.sound.failed)) || (!!this.effect && now < this.effectEndsAt);
   }
 
   heard() {
@@ -203,7 +301,7 @@ class ZxAudio {
     const m = this.music;
     const now = this.ctx.currentTime;
     let end = now;
-    if (m && m.source) end = Math.max(end, m.endsAt);
+    if (m && m.sources.length) end = Math.max(end, m.endsAt);
     if (this.effect) end = Math.max(end, this.effectEndsAt);
     return (end - now) * 1000;
   }
@@ -236,24 +334,56 @@ class ZxAudio {
     this.quietLater();
   }
 
+  // The open tune starts once its first piece is decoded, and each piece decoded meanwhile
+  // is put after the ones before, to the frame; once it is all decoded, the rest plays from
+  // the whole tune, which the tune's next start then plays alone.
   startWanted() {
     const m = this.music;
-    if (m && m.wanted && !m.source) this.wake();
-    if (!m || !m.wanted || m.source || !m.sound.buffer) return;
-    if (!this.ctx || !this.out || this.ctx.state !== 'running') return;
-    m.source = this.ctx.createBufferSource();
-    m.source.buffer = m.sound.buffer;
-    m.source.connect(this.out);
-    m.source.start();
-    m.endsAt = this.ctx.currentTime + m.sound.buffer.duration;
+    if (m && m.wanted && !m.sources.length) this.wake();
+    if (!m || !m.wanted || !m.sound.buffer || !this.ctx || !this.out || this.ctx.state !== 'running') return;
+    const sound = m.sound, buffer = m.sound.buffer, ctx = this.ctx;
+    const rate = buffer.sampleRate, least = Math.round(rate * ZxAudio.PIECE_S);
+    if (!m.sources.length) {
+      if (!sound.complete && sound.decoded < least) return;
+      // Pieces to follow are put after this one by its time: it must not start later than
+      // asked, which a busy audio thread could make of a start only just ahead.
+      m.startsAt = ctx.currentTime + (sound.complete ? ZxAudio.LATENCY_S : ZxAudio.FIRST_LEAD_S);
+      m.scheduled = 0;
+    }
+    while (m.scheduled < sound.frames) {
+      const from = m.scheduled, to = sound.complete ? sound.frames : sound.decoded;
+      // While the tune decodes, the next piece waits until the ones before are about to
+      // run out: by then it is often all there, and the rest goes on in one piece.
+      if (!sound.complete && (to - from < least || (m.sources.length && m.startsAt + from / rate - ctx.currentTime > ZxAudio.AHEAD_S))) break;
+      // Decoding fell behind the tune (a very slow machine): the rest comes late, not cut.
+      const earliest = ctx.currentTime + ZxAudio.LATENCY_S;
+      if (m.startsAt + from / rate < earliest) m.startsAt = earliest - from / rate;
+      const source = ctx.createBufferSource();
+      if (sound.complete) {
+        source.buffer = buffer;
+        source.start(m.startsAt + from / rate, from / rate, (to - from) / rate);
+      } else {
+        const piece = ctx.createBuffer(buffer.numberOfChannels, to - from, rate);
+        for (let c = 0; c < buffer.numberOfChannels; ++c) piece.copyToChannel(buffer.getChannelData(c).subarray(from, to), c);
+        source.buffer = piece;
+        source.start(m.startsAt + from / rate);
+      }
+      source.connect(this.out);
+      m.sources.push(source);
+      m.scheduled = to;
+    }
+    m.endsAt = m.startsAt + sound.frames / rate;
   }
 
   stopMusicSource() {
     const m = this.music;
-    if (!m || !m.source) return;
-    m.source.stop();
-    m.source.disconnect();
-    m.source = null;
+    if (!m) return;
+    for (const source of m.sources) {
+      source.stop();
+      source.disconnect();
+    }
+    m.sources = [];
+    m.scheduled = 0;
   }
 
   /**
@@ -303,7 +433,7 @@ class ZxAudio {
       context: this.ctx ? this.ctx.state : 'none',
       music: m ? m.path : '',
       musicMode: this.musicMode(),
-      musicStarted: !!(m && m.source),
+      musicStarted: !!(m && m.sources.length),
       level,
     };
   }
@@ -311,9 +441,18 @@ class ZxAudio {
   static get LATENCY_S() { return 0.03; }
   // How long a finger may rest before the touch's end that starts the sound (a tap is shorter).
   static get EARLY_EFFECT_MS() { return 1000; }
+  // A tune starts once this much is decoded, and is scheduled in pieces no shorter.
+  static get PIECE_S() { return 0.3; }
+  // The next piece goes on this long before the ones before run out: time enough for a
+  // busy page to see a decoded piece's message.
+  static get AHEAD_S() { return 0.25; }
+  // How far ahead a tune that is still decoding starts.
+  static get FIRST_LEAD_S() { return 0.1; }
 
-  // PCM WAV (8 or 16 bits) straight into a buffer: no waiting on the decoder, so an effect
-  // asked for at the first key press plays at once.
+  // PCM WAV straight into a buffer, in every format the game's effect check lets through
+  // (8 to 32-bit integers, 32-bit float): no waiting on a decoder, so an effect asked for at
+  // the first key press plays at once. As the check reads it: the first format, then the
+  // first data after it.
   /** @param {Uint8Array} bytes */
   static parseWave(bytes) {
     if (typeof AudioBuffer === 'undefined' || bytes.length < 12) return null;
@@ -326,28 +465,33 @@ class ZxAudio {
       const id = tag(at);
       const size = view.getUint32(at + 4, true);
       const body = at + 8;
-      if (id === 'fmt ' && size >= 16) {
-        format = {
-          code: view.getUint16(body, true), channels: view.getUint16(body + 2, true),
-          rate: view.getUint32(body + 4, true), bits: view.getUint16(body + 14, true),
-        };
+      if (id === 'fmt ' && size >= 16 && !format) {
+        let code = view.getUint16(body, true);
+        // WAVE_FORMAT_EXTENSIBLE: the real format is the first two bytes of its GUID.
+        if (code === 0xFFFE) code = size >= 40 && body + 26 <= bytes.length ? view.getUint16(body + 24, true) : 0;
+        format = { code, channels: view.getUint16(body + 2, true), rate: view.getUint32(body + 4, true), bits: view.getUint16(body + 14, true) };
       } else if (id === 'data' && format) {
-        if (format.code !== 1 || (format.bits !== 8 && format.bits !== 16) || format.channels < 1) return null;
-        const step = format.bits / 8;
-        const frames = Math.floor(Math.min(size, bytes.length - body) / (step * format.channels));
+        const { code, bits, channels } = format;
+        /** @type {((p: number) => number) | null} */
+        const read = code === 1 && bits === 8 ? (p) => (bytes[p] - 128) / 128
+          : code === 1 && bits === 16 ? (p) => view.getInt16(p, true) / 32768
+          : code === 1 && bits === 24 ? (p) => ((view.getUint8(p + 2) << 24 | view.getUint16(p, true) << 8) >> 8) / 8388608
+          : code === 1 && bits === 32 ? (p) => view.getInt32(p, true) / 2147483648
+          : code === 3 && bits === 32 ? (p) => view.getFloat32(p, true)
+          : null;
+        if (!read || channels < 1) return null;
+        const step = bits / 8;
+        const frames = Math.floor(Math.min(size, bytes.length - body) / (step * channels));
         if (frames < 1) return null;
         let buffer;
         try {
-          buffer = new AudioBuffer({ length: frames, numberOfChannels: format.channels, sampleRate: format.rate });
+          buffer = new AudioBuffer({ length: frames, numberOfChannels: channels, sampleRate: format.rate });
         } catch (e) {
           return null;
         }
-        for (let c = 0; c < format.channels; ++c) {
+        for (let c = 0; c < channels; ++c) {
           const out = buffer.getChannelData(c);
-          for (let i = 0; i < frames; ++i) {
-            const p = body + (i * format.channels + c) * step;
-            out[i] = step === 2 ? view.getInt16(p, true) / 32768 : (bytes[p] - 128) / 128;
-          }
+          for (let i = 0; i < frames; ++i) out[i] = read(body + (i * channels + c) * step);
         }
         return buffer;
       }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tests/web/types/check_types.sh NPM_DIR WORK_DIR: type-checks the web page's scripts with
 # TypeScript's compiler from NPM_DIR/node_modules (the suite's npm step installs it there; this
-# check itself needs no network). Three programs, each with the world its scripts run in: the
-# page's classic scripts (web/ and platform/), emscripten's libraries, and the service worker,
-# written into WORK_DIR from its template the way the build writes it.
+# check itself needs no network). Four programs, each with the world its scripts run in: the
+# page's classic scripts (web/ and platform/), emscripten's libraries, the page's own workers,
+# and the service worker, written into WORK_DIR from its template the way the build writes it.
 set -euo pipefail
 types=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$types/../../.." && pwd)
@@ -12,7 +12,7 @@ work=${2:?usage: check_types.sh NPM_DIR WORK_DIR}
 
 cd "$src"
 status=0
-for program in page library; do
+for program in page library workers; do
     "$tsc" --pretty false -p "$types/tsconfig.$program.json" || status=1
 done
 
