@@ -425,9 +425,14 @@ TEST(WindowsScaledScreenTest, At150PercentTheWindowsKeepWholeFactorsAndTheBoxFol
         EXPECT_TRUE(AnyLit(title.pixels));
         EXPECT_TRUE(Sharp(title, factor)) << "the title is not enlarged by whole pixels";
 
-        // Shift+Left opens the area select, a window of its own at the picture's factor.
-        g.Key("shift+Left");
-        const Window dialog = g.x.Find("AREA SELECT", 30000);
+        // Shift+Left opens the area select, a window of its own at the picture's factor. A
+        // press made while the window manager is still handing the window its focus is lost
+        // (seen once in a loaded run), so it is pressed again until the select shows.
+        Window dialog = 0;
+        for (int tries = 0; tries < 3 && dialog == 0; ++tries) {
+            g.Key("shift+Left");
+            dialog = g.x.Find("AREA SELECT", 10000);
+        }
         ASSERT_NE(dialog, 0u) << "no area select";
         namespace layout = dialog::DialogLayout;
         const std::pair<int, int> dialogSize{layout::kWidth * factor, layout::kHeight * factor};
