@@ -39,7 +39,6 @@ static_assert(int(input::PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(input::
               input::kPadButtons == SDL_CONTROLLER_BUTTON_MAX - 6,
               "the pad table follows SDL's button order");
 constexpr size_t kMaxPictureBytes = 16u << 20;
-constexpr int kMaxPictureSide = 2048;
 // Room for a window frame and caption around the picture (behaviour.md [window-size]).
 constexpr int kFrameWidth = 16, kFrameHeight = 64;
 
@@ -476,18 +475,9 @@ char SdlHost::PathSeparator() { return char(std::filesystem::path::preferred_sep
 
 bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    int width = 0, height = 0;
-    if (!files::ReadDataFile(path, kMaxPictureBytes, bytes, error) ||
-        !picture::PictureSize(bytes, width, height, error)) {
-        return false;
-    }
-    // A huge picture would freeze the game and take gigabytes; only the top left is shown.
-    if (width > kMaxPictureSide || height > kMaxPictureSide) {
-        error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels; at most " + std::to_string(kMaxPictureSide) + " on either side)";
-        return false;
-    }
-    return picture::DecodePicture(bytes, out, error);
+    // A huge picture would freeze the game and take gigabytes: weighed before it is decoded.
+    return files::ReadDataFile(path, kMaxPictureBytes, bytes, error) && picture::WeighPicture(bytes, error) &&
+           picture::DecodePicture(bytes, out, error);
 }
 
 bool SdlHost::RasterText(const std::string& text, int points, M_Function::TextMask& out) {
