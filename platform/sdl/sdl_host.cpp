@@ -476,8 +476,8 @@ char SdlHost::PathSeparator() { return char(std::filesystem::path::preferred_sep
 bool SdlHost::LoadPicture(const std::string& path, M_Function::Image& out, std::string& error) {
     std::vector<uint8_t> bytes;
     // A huge picture would freeze the game and take gigabytes: weighed before it is decoded.
-    return files::ReadDataFile(path, kMaxPictureBytes, bytes, error) && picture::WeighPicture(bytes, error) &&
-           picture::DecodePicture(bytes, out, error);
+    if (!files::ReadDataFile(path, kMaxPictureBytes, bytes, error)) return false;
+    return picture::WeighPicture(bytes, error) && picture::DecodePicture(bytes, out, error);
 }
 
 bool SdlHost::RasterText(const std::string& text, int points, M_Function::TextMask& out) {
