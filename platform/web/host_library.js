@@ -3,8 +3,17 @@
 // libraries beside their backends.) The page object (web/page.js) is handed to the module as Module.page and
 // outlives it, so the sound stays unlocked across a new start.
 mergeInto(LibraryManager.library, {
-  zx_present: function (rgba, width, height) {
-    Module['page'].present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  // The picture's pixels stay where they are in the game's memory: one ImageData over them
+  // serves every frame, made anew only when they move or the memory grows.
+  $zxPicture: { image: null, at: 0 },
+  zx_present__deps: ['$zxPicture'],
+  zx_present: function (rgba, width, height, top, rows) {
+    var image = zxPicture.image;
+    if (!image || zxPicture.at !== rgba || image.data.buffer !== HEAPU8.buffer || image.width !== width || image.height !== height) {
+      image = zxPicture.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+      zxPicture.at = rgba;
+    }
+    Module['page'].present(image, top, rows);
   },
   zx_set_caption: function (caption) {
     document.title = UTF8ToString(caption);
@@ -18,6 +27,7 @@ mergeInto(LibraryManager.library, {
   $zxSleeper: { wake: null },
   zx_sleep__deps: ['$zxSleeper'],
   zx_sleep: function (ms) {
+    Module['page'].gameSleeps(ms);
     return Asyncify.handleSleep(function (wakeUp) {
       var timer = 0;
       var done = function () {
@@ -29,6 +39,10 @@ mergeInto(LibraryManager.library, {
       zxSleeper.wake = done;
       timer = setTimeout(done, ms);
     });
+  },
+  // The game's other sleep (emscripten_sleep) is about to start.
+  zx_sleeping: function (ms) {
+    Module['page'].gameSleeps(ms);
   },
   zx_wake__deps: ['$zxSleeper'],
   zx_wake: function () {

@@ -63,6 +63,69 @@ class ZxAudio {
     this.jobs = 0;
     /** @type {Map<number, ZxSound>} the tunes being decoded, by request */
     this.decoding = new Map();
+    // The decoder's messages are taken on the page's main thread, which the game's frames
+    // share: a piece's copy, and the tune's buffer made once its length is known, take
+    // milliseconds on a slow phone, so they wait for a sleep of the game's with room for
+    // them, and never hold up its next frame.
+    /** @type {ZxTuneMessage[]} in their order */
+    this.waiting = [];
+    this.gameAwakeAt = Infinity;  // performance.now() when the game's sleep ends (Infinity: no game)
+    this.takeTimer = 0;           // the look at the start of the game's next sleep
+    this.lastTimer = 0;           // the latest a message waits, whatever the sleeps
+    // What taking a message cost per byte of samples, from the last one taken of its kind;
+    // to start with, about what a phone six times slower than a desktop takes.
+    this.msPerByte = { piece: 8e-6, buffer: 7e-7 };
+  }
+
+  /**
+   * The game goes to sleep for ms: a message waiting may fit in now.
+   * @param {number} ms
+   */
+  gameSleeps(ms) {
+    this.gameAwakeAt = performance.now() + ms;
+    if (this.waiting.length && !this.takeTimer) this.takeTimer = setTimeout(() => {
+      this.takeTimer = 0;
+      this.takeWaiting(false);
+    }, 0);
+  }
+
+  /**
+   * What taking a message of the decoder's costs, as its kind and bytes of samples.
+   * @param {ZxTuneMessage} message
+   * @returns {{ kind: 'piece' | 'buffer' | null, bytes: number }}
+   */
+  static costOf(message) {
+    if (message.planes) return { kind: 'piece', bytes: message.planes.reduce((n, p) => n + p.byteLength, 0) };
+    if (message.frames !== undefined && message.channels) return { kind: 'buffer', bytes: message.frames * message.channels * 4 };
+    return { kind: null, bytes: 0 };
+  }
+
+  /**
+   * Whether the game's sleep has room for taking the message now.
+   * @param {ZxTuneMessage} message
+   */
+  roomFor(message) {
+    const { kind, bytes } = ZxAudio.costOf(message);
+    if (!kind) return true;
+    const ms = bytes * this.msPerByte[kind] * ZxAudio.COST_SPARE + ZxAudio.COST_SPARE_MS;
+    return performance.now() + ms <= this.gameAwakeAt;
+  }
+
+  /**
+   * Takes the waiting messages that fit in the game's sleep, in their order; forced, the
+   * first one whatever the room.
+   * @param {boolean} force
+   */
+  takeWaiting(force) {
+    while (this.waiting.length && (force || this.roomFor(this.waiting[0]))) {
+      force = false;
+      this.take(/** @type {ZxTuneMessage} */ (this.waiting.shift()));
+    }
+    clearTimeout(this.lastTimer);
+    this.lastTimer = 0;
+    if (!this.waiting.length) return;
+    // A game that keeps no sleep long enough still gets its tune, a little late.
+    this.lastTimer = setTimeout(() => this.takeWaiting(true), ZxAudio.LONGEST_WAIT_MS);
   }
 
   /**
@@ -195,6 +258,25 @@ class ZxAudio {
 
   /** @param {ZxTuneMessage} message */
   decoded(message) {
+    const waited = this.waiting.length > 0;
+    if (!waited && this.roomFor(message)) {
+      this.take(message);
+      return;
+    }
+    this.waiting.push(message);
+    if (!waited) this.takeWaiting(false);
+  }
+
+  /** @param {ZxTuneMessage} message */
+  take(message) {
+    const { kind, bytes } = ZxAudio.costOf(message);
+    const t0 = performance.now();
+    this.apply(message);
+    if (kind && bytes) this.msPerByte[kind] = (performance.now() - t0) / bytes;
+  }
+
+  /** @param {ZxTuneMessage} message */
+  apply(message) {
     const sound = this.decoding.get(message.job);
     if (!sound || !this.ctx) return;
     if (message.error !== undefined) {
@@ -448,6 +530,13 @@ class ZxAudio {
   static get AHEAD_S() { return 0.25; }
   // How far ahead a tune that is still decoding starts.
   static get FIRST_LEAD_S() { return 0.1; }
+  // A decoded piece is taken in a sleep of the game's with room for its cost as last
+  // measured, times this, and this many ms more (the timer may fire early by a little).
+  static get COST_SPARE() { return 1.25; }
+  static get COST_SPARE_MS() { return 1; }
+  // The longest a decoded piece waits for such a sleep: the next piece of a tune goes on
+  // AHEAD_S before the last runs out, so this is well within it.
+  static get LONGEST_WAIT_MS() { return 150; }
 
   // PCM WAV straight into a buffer, in every format the game's effect check lets through
   // (8 to 32-bit integers, 32-bit float): no waiting on a decoder, so an effect asked for at
