@@ -27,8 +27,8 @@ mergeInto(LibraryManager.library, {
   $zxSleeper: { wake: null },
   zx_sleep__deps: ['$zxSleeper'],
   zx_sleep: function (ms) {
-    Module['page'].gameSleeps(ms);
     return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].gameSleeps(ms);
       var timer = 0;
       var done = function () {
         if (zxSleeper.wake !== done) return;

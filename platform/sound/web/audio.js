@@ -72,9 +72,10 @@ class ZxAudio {
     this.gameAwakeAt = Infinity;  // performance.now() when the game's sleep ends (Infinity: no game)
     this.takeTimer = 0;           // the look at the start of the game's next sleep
     this.lastTimer = 0;           // the latest a message waits, whatever the sleeps
-    // What taking a message cost per byte of samples, from the last one taken of its kind;
-    // to start with, about what a phone six times slower than a desktop takes.
-    this.msPerByte = { piece: 8e-6, buffer: 7e-7 };
+    // What taking a message of each kind costs, in ms, as an average of the last ones taken
+    // (a piece's copy varies with what else the page does); to start with, about what a
+    // phone six times slower than a desktop takes. The first piece also starts the tune.
+    this.costMs = { buffer: 3, first: 12, piece: 8 };
   }
 
   /**
@@ -90,14 +91,13 @@ class ZxAudio {
   }
 
   /**
-   * What taking a message of the decoder's costs, as its kind and bytes of samples.
+   * The kind of a message of the decoder's, as far as its cost goes (null: next to nothing).
    * @param {ZxTuneMessage} message
-   * @returns {{ kind: 'piece' | 'buffer' | null, bytes: number }}
+   * @returns {'buffer' | 'first' | 'piece' | null}
    */
-  static costOf(message) {
-    if (message.planes) return { kind: 'piece', bytes: message.planes.reduce((n, p) => n + p.byteLength, 0) };
-    if (message.frames !== undefined && message.channels) return { kind: 'buffer', bytes: message.frames * message.channels * 4 };
-    return { kind: null, bytes: 0 };
+  static kindOf(message) {
+    if (message.planes) return message.at ? 'piece' : 'first';
+    return message.frames !== undefined && message.channels ? 'buffer' : null;
   }
 
   /**
@@ -105,9 +105,9 @@ class ZxAudio {
    * @param {ZxTuneMessage} message
    */
   roomFor(message) {
-    const { kind, bytes } = ZxAudio.costOf(message);
+    const kind = ZxAudio.kindOf(message);
     if (!kind) return true;
-    const ms = bytes * this.msPerByte[kind] * ZxAudio.COST_SPARE + ZxAudio.COST_SPARE_MS;
+    const ms = this.costMs[kind] * ZxAudio.COST_SPARE + ZxAudio.COST_SPARE_MS;
     return performance.now() + ms <= this.gameAwakeAt;
   }
 
@@ -117,15 +117,20 @@ class ZxAudio {
    * @param {boolean} force
    */
   takeWaiting(force) {
+    const before = this.waiting.length;
     while (this.waiting.length && (force || this.roomFor(this.waiting[0]))) {
       force = false;
       this.take(/** @type {ZxTuneMessage} */ (this.waiting.shift()));
     }
+    if (this.waiting.length === before && this.lastTimer) return;
     clearTimeout(this.lastTimer);
     this.lastTimer = 0;
     if (!this.waiting.length) return;
     // A game that keeps no sleep long enough still gets its tune, a little late.
-    this.lastTimer = setTimeout(() => this.takeWaiting(true), ZxAudio.LONGEST_WAIT_MS);
+    this.lastTimer = setTimeout(() => {
+      this.lastTimer = 0;
+      this.takeWaiting(true);
+    }, ZxAudio.LONGEST_WAIT_MS);
   }
 
   /**
@@ -269,10 +274,10 @@ class ZxAudio {
 
   /** @param {ZxTuneMessage} message */
   take(message) {
-    const { kind, bytes } = ZxAudio.costOf(message);
+    const kind = ZxAudio.kindOf(message);
     const t0 = performance.now();
     this.apply(message);
-    if (kind && bytes) this.msPerByte[kind] = (performance.now() - t0) / bytes;
+    if (kind) this.costMs[kind] += (performance.now() - t0 - this.costMs[kind]) * ZxAudio.COST_WEIGHT;
   }
 
   /** @param {ZxTuneMessage} message */
@@ -433,7 +438,9 @@ class ZxAudio {
       m.scheduled = 0;
     }
     while (m.scheduled < sound.frames) {
-      const from = m.scheduled, to = sound.complete ? sound.frames : sound.decoded;
+      // A piece is copied out of the tune while it decodes: no longer than LONGEST_COPY_S, so
+      // that no one message takes long; the rest is put on as the next ones come.
+      const from = m.scheduled, to = sound.complete ? sound.frames : Math.min(sound.decoded, from + Math.round(rate * ZxAudio.LONGEST_COPY_S));
       // While the tune decodes, the next piece waits until the ones before are about to
       // run out: by then it is often all there, and the rest goes on in one piece.
       if (!sound.complete && (to - from < least || (m.sources.length && m.startsAt + from / rate - ctx.currentTime > ZxAudio.AHEAD_S))) break;
@@ -525,14 +532,18 @@ class ZxAudio {
   static get EARLY_EFFECT_MS() { return 1000; }
   // A tune starts once this much is decoded, and is scheduled in pieces no shorter.
   static get PIECE_S() { return 0.3; }
+  // The longest piece of a tune still decoding that is copied out for playing at once.
+  static get LONGEST_COPY_S() { return 1.5; }
   // The next piece goes on this long before the ones before run out: time enough for a
   // busy page to see a decoded piece's message.
   static get AHEAD_S() { return 0.25; }
   // How far ahead a tune that is still decoding starts.
   static get FIRST_LEAD_S() { return 0.1; }
-  // A decoded piece is taken in a sleep of the game's with room for its cost as last
-  // measured, times this, and this many ms more (the timer may fire early by a little).
+  // A decoded piece is taken in a sleep of the game's with room for its cost as measured,
+  // times this, and this many ms more (the timer may fire early by a little). The average
+  // cost gives the newest this weight.
   static get COST_SPARE() { return 1.25; }
+  static get COST_WEIGHT() { return 0.3; }
   static get COST_SPARE_MS() { return 1; }
   // The longest a decoded piece waits for such a sleep: the next piece of a tune goes on
   // AHEAD_S before the last runs out, so this is well within it.
