@@ -3,9 +3,9 @@
 // (default "300 1024"). For each size, build and round, on a fresh profile: the renderer's
 // resident memory (sampled every 20 ms from /proc) before the file is chosen, its peak until
 // the page has answered and what it still holds 2 s later, after a garbage collection; the
-// ms until the answer, and until the replay's first picture when it plays; the longest stretch
-// in which the page could not run a 10 ms timer; and the page's longest task (the browser's
-// long tasks, over 50 ms; 0 when none). ZX_FILE_KIND chooses the files: "sparse" (the
+// ms until the answer, and until the replay's first picture when it plays; until then (the
+// file read and checked), the longest stretch in which the page could not run a 10 ms timer
+// and the page's longest task (the browser's long tasks, over 50 ms; 0 when none). ZX_FILE_KIND chooses the files: "sparse" (the
 // default) files that take no room on the disk and start as a replay does, so one under the
 // game's limit is read and handed to the game, which finds it damaged once it has read it
 // through; "replay" a replay that reads as valid (bench/large_replay.js), which the game
@@ -43,9 +43,10 @@ async function once(url, file) {
     await page.evaluate(() => {
       const w = /** @type {any} */ (window);
       w.zxGap = 0;
-      w.zxLongest = 0;
+      /** @type {Array<[number, number]>} */
+      w.zxLongTasks = [];  // each one's start and length
       new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) w.zxLongest = Math.max(w.zxLongest, e.duration);
+        for (const e of list.getEntries()) w.zxLongTasks.push([e.startTime, e.duration]);
       }).observe({ type: 'longtask' });
       // The first picture of a run begun from now on: the replay plays.
       const runs = ZxPage.starts, present = ZxPage.present;
@@ -58,7 +59,7 @@ async function once(url, file) {
       let last = performance.now();
       setInterval(() => {
         const now = performance.now();
-        w.zxGap = Math.max(w.zxGap, now - last);
+        if (!w.zxPlaysAt) w.zxGap = Math.max(w.zxGap, now - last);  // until the replay plays
         last = now;
       }, 10);
     });
@@ -79,7 +80,8 @@ async function once(url, file) {
     const held = rendererKb(b.profile);
     const seen = crashed ? null : await page.evaluate(() => {
       const w = /** @type {any} */ (window);
-      return { gap: w.zxGap, longest: w.zxLongest, plays: w.zxPlaysAt ? w.zxPlaysAt - w.zxChosenAt : NaN };
+      const before = w.zxLongTasks.filter(([at]) => !w.zxPlaysAt || at < w.zxPlaysAt);
+      return { gap: w.zxGap, longest: Math.max(0, ...before.map(([, ms]) => ms)), plays: w.zxPlaysAt ? w.zxPlaysAt - w.zxChosenAt : NaN };
     }).catch(() => null);
     return {
       before, peak: top - before, held: held - before, ms: text ? ms : NaN, text: crashed ? 'the renderer crashed' : text,
@@ -118,8 +120,8 @@ async function main() {
         console.log(`renderer memory still held 2 s after the answer, MB${label}: ${spread(r.map((x) => x.held / 1024))}`);
         console.log(`ms from the choice to the page's answer${label}: ${spread(r.map((x) => x.ms))}`);
         console.log(`ms from the choice to the replay's first picture${label}: ${spread(r.map((x) => x.plays))}`);
-        console.log(`longest stretch the page could not run a 10 ms timer, ms${label}: ${spread(r.map((x) => x.gap))}`);
-        console.log(`the page's longest task (over 50 ms; 0: none), ms${label}: ${spread(r.map((x) => x.longest))}`);
+        console.log(`longest stretch the page could not run a 10 ms timer, up to the replay's first picture, ms${label}: ${spread(r.map((x) => x.gap))}`);
+        console.log(`the page's longest task (over 50 ms; 0: none), up to the replay's first picture, ms${label}: ${spread(r.map((x) => x.longest))}`);
         console.log(`renderer memory before the choice, MB${label}: ${spread(r.map((x) => x.before / 1024))}`);
         console.log(`the page's answer${label}: ${JSON.stringify(r[r.length - 1].text)}`);
       }

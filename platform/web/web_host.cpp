@@ -317,13 +317,9 @@ void WebHost::TellPageRules(int shipStep, size_t replayBytes, const std::string&
 }
 
 void WebHost::ReplayChecking(uint64_t done, uint64_t total) {
-    // The page's turn comes after a slice of this long at most (and about 1 MB's reading
-    // more): a frame's time, so a large file never holds the page still.
-    constexpr double kSliceMs = 16;
-    const double now = emscripten_get_now();
-    if (now - checkSliceStart_ < kSliceMs) return;
+    // Every time: a MB's check takes the program a good part of a frame on a busy machine,
+    // and the page's turn costs little.
     zx_replay_checking(double(done), double(total));
-    checkSliceStart_ = emscripten_get_now();
 }
 
 void WebHost::KeyEvent(int vk, bool down, input::KeySide side) {

@@ -27,7 +27,7 @@ public:
     // before it reads a file.
     void TellPageRules(int shipStep, size_t replayBytes, const std::string& replayStart);
     // A replay file being checked before play, done of total bytes read: told to the page,
-    // which runs a moment every frame's time meanwhile.
+    // which runs a moment each time.
     void ReplayChecking(uint64_t done, uint64_t total);
     // A short note over the picture (the sound switched off or on), as the desktop shows it.
     void ShowNote(const std::string& text, double ms);
@@ -99,7 +99,6 @@ private:
     std::string noteText_;
     view::NotePixels note_;        // drawn for the picture it is shown over
     double noteUntil_ = -1;        // no note
-    double checkSliceStart_ = 0;   // when the replay's check last let the page run
     std::vector<uint32_t> noted_;  // the picture with the note put in
 };
 

@@ -817,14 +817,24 @@ async function scenarioFiles(page, url, context, profile) {
   }
 }
 
-// From now on, the page's tasks longer than 50 ms (the browser's long tasks) and every text
-// its notice line shows.
+// From now on, the page's tasks longer than 50 ms (the browser's long tasks) up to the first
+// picture of a run begun from now on, and every text its notice line shows.
 const watchMainThread = (page) => page.evaluate(() => {
   const w = /** @type {any} */ (window);
   w.zxLongTasks = [];
   w.zxNotices = [];
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) w.zxLongTasks.push(e.duration); })
-    .observe({ type: 'longtask' });
+  w.zxPlaysAt = 0;
+  w.zxRuns = ZxPage.starts;
+  if (w.zxWatching) return;
+  w.zxWatching = true;
+  const present = ZxPage.present;
+  ZxPage.present = function (...args) {
+    if (ZxPage.starts > w.zxRuns && !w.zxPlaysAt) w.zxPlaysAt = performance.now();
+    return present.apply(this, args);
+  };
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) if (!w.zxPlaysAt || e.startTime < w.zxPlaysAt) w.zxLongTasks.push(e.duration);
+  }).observe({ type: 'longtask' });
   const notice = document.getElementById('notice');
   new MutationObserver(() => { if (!notice.hidden) w.zxNotices.push(notice.textContent); })
     .observe(notice, { childList: true, characterData: true, subtree: true, attributes: true });
@@ -860,7 +870,7 @@ async function scenarioLarge(page, url) {
       const seen = await page.evaluate(() => /** @type {any} */ (window).zxLongTasks.slice());
       const longest = Math.max(0, ...seen);
       check(longest < LONGEST_TASK_MS,
-            `${c.name}: no task of the page's is longer than ${LONGEST_TASK_MS} ms while it is read and checked (longest ${longest.toFixed(0)} ms, ${seen.length} over 50 ms)`);
+            `${c.name}: no task of the page's is longer than ${LONGEST_TASK_MS} ms while it is read and checked, up to its first picture (longest ${longest.toFixed(0)} ms, ${seen.length} over 50 ms)`);
       const notices = await page.evaluate(() => /** @type {any} */ (window).zxNotices.slice());
       const checking = notices.filter((t) => new RegExp(`^Checking "${c.name.replace('.', '\\.')}": \\d+ %$`).test(t));
       check(checking.length >= 3 && notices.findIndex((t) => /^Reading/.test(t)) < notices.indexOf(checking[0]),
