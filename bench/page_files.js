@@ -59,15 +59,27 @@ async function once(url, file) {
       let last = performance.now();
       setInterval(() => {
         const now = performance.now();
-        if (!w.zxPlaysAt) w.zxGap = Math.max(w.zxGap, now - last);  // until the replay plays
+        if (!w.zxPlaysAt || last < w.zxPlaysAt) w.zxGap = Math.max(w.zxGap, now - last);  // begun before it plays
         last = now;
       }, 10);
     });
-    await sleep(300);
+    // Settled: a second with no long task (the title's tune decoded, say), 10 s at the most.
+    for (let i = 0; i < 100; ++i) {
+      await sleep(100);
+      const quiet = await page.evaluate(() => {
+        const w = /** @type {any} */ (window);
+        return performance.now() - Math.max(0, ...w.zxLongTasks.map(([at, ms]) => at + ms)) > 1000;
+      });
+      if (quiet && i >= 2) break;
+    }
     const before = rendererKb(b.profile);
     const peak = memoryPeak(b.profile);
     const t0 = Date.now();
-    await page.evaluate(() => { /** @type {any} */ (window).zxChosenAt = performance.now(); });
+    await page.evaluate(() => {
+      const w = /** @type {any} */ (window);
+      w.zxChosenAt = performance.now();
+      w.zxGap = 0;
+    });
     await page.setInputFiles('#replay-file', file);
     let text = null;
     while (!crashed && Date.now() - t0 < 120000 && !(text = await page.evaluate(answered).catch(() => null))) await sleep(50);
@@ -80,7 +92,7 @@ async function once(url, file) {
     const held = rendererKb(b.profile);
     const seen = crashed ? null : await page.evaluate(() => {
       const w = /** @type {any} */ (window);
-      const before = w.zxLongTasks.filter(([at]) => !w.zxPlaysAt || at < w.zxPlaysAt);
+      const before = w.zxLongTasks.filter(([at]) => at >= w.zxChosenAt && (!w.zxPlaysAt || at < w.zxPlaysAt));
       return { gap: w.zxGap, longest: Math.max(0, ...before.map(([, ms]) => ms)), plays: w.zxPlaysAt ? w.zxPlaysAt - w.zxChosenAt : NaN };
     }).catch(() => null);
     return {

@@ -817,27 +817,46 @@ async function scenarioFiles(page, url, context, profile) {
   }
 }
 
-// From now on, the page's tasks longer than 50 ms (the browser's long tasks) up to the first
-// picture of a run begun from now on, and every text its notice line shows.
-const watchMainThread = (page) => page.evaluate(() => {
+// Once the page has settled (a second with no task over 50 ms: the title's tune decoded, say),
+// from now on: its tasks longer than 50 ms (the browser's long tasks) up to the first picture
+// of a run begun from now on, and every text its notice line shows.
+async function watchMainThread(page) {
+  await page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    if (w.zxWatching) return;
+    w.zxWatching = true;
+    w.zxLongTasks = [];  // each one's start and length
+    w.zxNotices = [];
+    w.zxRuns = Infinity;
+    const present = ZxPage.present;
+    ZxPage.present = function (...args) {
+      if (ZxPage.starts > w.zxRuns && !w.zxPlaysAt) w.zxPlaysAt = performance.now();
+      return present.apply(this, args);
+    };
+    new PerformanceObserver((list) => { for (const e of list.getEntries()) w.zxLongTasks.push([e.startTime, e.duration]); })
+      .observe({ type: 'longtask' });
+    const notice = document.getElementById('notice');
+    new MutationObserver(() => { if (!notice.hidden) w.zxNotices.push(notice.textContent); })
+      .observe(notice, { childList: true, characterData: true, subtree: true, attributes: true });
+  });
+  await waitFor('the page has settled', () => page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    const ends = w.zxLongTasks.map(([at, ms]) => at + ms);
+    return performance.now() - Math.max(0, ...ends) > 1000;
+  }), 20000);
+  await page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    w.zxLongTasks = [];
+    w.zxNotices = [];
+    w.zxPlaysAt = 0;
+    w.zxRuns = ZxPage.starts;
+  });
+}
+
+// The lengths of the long tasks seen since watchMainThread, up to the first picture of the run.
+const longTasksToPlay = (page) => page.evaluate(() => {
   const w = /** @type {any} */ (window);
-  w.zxLongTasks = [];
-  w.zxNotices = [];
-  w.zxPlaysAt = 0;
-  w.zxRuns = ZxPage.starts;
-  if (w.zxWatching) return;
-  w.zxWatching = true;
-  const present = ZxPage.present;
-  ZxPage.present = function (...args) {
-    if (ZxPage.starts > w.zxRuns && !w.zxPlaysAt) w.zxPlaysAt = performance.now();
-    return present.apply(this, args);
-  };
-  new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) if (!w.zxPlaysAt || e.startTime < w.zxPlaysAt) w.zxLongTasks.push(e.duration);
-  }).observe({ type: 'longtask' });
-  const notice = document.getElementById('notice');
-  new MutationObserver(() => { if (!notice.hidden) w.zxNotices.push(notice.textContent); })
-    .observe(notice, { childList: true, characterData: true, subtree: true, attributes: true });
+  return w.zxLongTasks.filter(([at]) => !w.zxPlaysAt || at < w.zxPlaysAt).map(([, ms]) => ms);
 });
 
 // A large replay the game allows: read, then checked by the game with the page running every
@@ -867,7 +886,7 @@ async function scenarioLarge(page, url) {
                                  () => endedText(page), 120000);
       check(!!text && !!expected && (c.whole ? text.trim() === expected : text.includes(expected)),
             `${c.name}: the answer is the simulator's ("${text && text.trim()}" against "${expected}")`);
-      const seen = await page.evaluate(() => /** @type {any} */ (window).zxLongTasks.slice());
+      const seen = await longTasksToPlay(page);
       const longest = Math.max(0, ...seen);
       check(longest < LONGEST_TASK_MS,
             `${c.name}: no task of the page's is longer than ${LONGEST_TASK_MS} ms while it is read and checked, up to its first picture (longest ${longest.toFixed(0)} ms, ${seen.length} over 50 ms)`);
