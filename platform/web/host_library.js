@@ -30,6 +30,22 @@ mergeInto(LibraryManager.library, {
       timer = setTimeout(done, ms);
     });
   },
+  // The game is checking a replay file it was handed: the page says how far, and runs until
+  // its next turn. A run the page has replaced meanwhile (another file opened) never wakes.
+  zx_replay_checking: function (done, total) {
+    Module['quit'] = Module['quit'] || function () { ABORT = true; };
+    return Asyncify.handleSleep(function (wakeUp) {
+      // (Here, not above: the program calls the import again as it resumes.)
+      Module['page'].replayChecking(done, total);
+      // A message rather than a timer: no timer's least wait, nor a hidden tab's second.
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        channel.port1.close();
+        if (!ABORT) wakeUp();
+      };
+      channel.port2.postMessage(0);
+    });
+  },
   zx_wake__deps: ['$zxSleeper'],
   zx_wake: function () {
     // Called from a handler inside the module: the sleeper resumes once the handler returns.
