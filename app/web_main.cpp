@@ -1,5 +1,6 @@
 // The program's entry on the web page: the game on the web host, recorded or playing a
 // recording back when the page asks (it writes the replay file into the page's memory).
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (mode == "--replay") {
         Replay::ReplayData data;
-        const bool loaded = Replay::Load(argv[2], data, error);
+        const bool loaded =
+            Replay::Load(argv[2], data, error, [](uint64_t done, uint64_t total) { host.ReplayChecking(done, total); });
         // The page's copy of the file, in its memory, is not needed once read.
         std::remove(argv[2]);
         if (!loaded) host.Fatal(error);

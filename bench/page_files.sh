@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page given a large file to watch as a replay: the renderer's memory and the page's
-# longest stall, for a 300 MB and a 1 GB file (ZX_FILE_MB to choose others), on this tree's
-# page and, with --against REV, on that commit's page too, turn about in every round.
+# longest stall and task, for a 300 MB and a 1 GB file (ZX_FILE_MB to choose others;
+# ZX_FILE_KIND=replay for replays that read as valid), on this tree's page and, with
+# --against REV, on that commit's page too, turn about in every round.
 # Usage: bench/page_files.sh [ROUNDS] [--against REV]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -153,15 +153,29 @@ private:
 
 class FileSource : public Source {
 public:
-    explicit FileSource(std::FILE* file) : file_(file) {}
+    FileSource(std::FILE* file, const LoadProgress& progress) : file_(file), progress_(progress) {
+        if (!progress_ || std::fseek(file_, 0, SEEK_END) != 0) return;
+        // (Bytes rewinds before it reads.) No more than the limit and a byte is ever read.
+        const long size = std::ftell(file_);
+        if (size > 0) total_ = 2 * std::min<uint64_t>(uint64_t(size), kMaxFileBytes + 1);
+    }
     bool Read(char* buffer, size_t size, size_t& got) override {
         got = std::fread(buffer, 1, size, file_);
+        read_ += got;
+        if (progress_ && read_ >= toldAt_ + kProgressBytes) {
+            toldAt_ = read_;
+            progress_(read_, std::max(read_, total_));
+        }
         return !std::ferror(file_);
     }
     bool Rewind() override { return std::fseek(file_, 0, SEEK_SET) == 0; }
 
 private:
     std::FILE* file_;
+    const LoadProgress& progress_;
+    uint64_t total_ = 0;  // both passes' bytes
+    uint64_t read_ = 0;   // so far, over both passes
+    uint64_t toldAt_ = 0;
 };
 
 // The bytes of a source as we write them: CR LF reads as LF (a file that went through a
@@ -481,7 +495,7 @@ bool Parse(const std::string& text, ReplayData& data, std::string& error) {
     return ParseSource(source, data, error);
 }
 
-bool Load(const std::string& path, ReplayData& data, std::string& error) {
+bool Load(const std::string& path, ReplayData& data, std::string& error, const LoadProgress& progress) {
     const std::string shown = "'" + Printable(path, 200) + "'";
     std::string why;
     std::FILE* file = files::OpenRegularFile(path, why);
@@ -489,7 +503,7 @@ bool Load(const std::string& path, ReplayData& data, std::string& error) {
         error = "cannot read the replay " + shown + ": " + why;
         return false;
     }
-    FileSource source(file);
+    FileSource source(file, progress);
     const bool ok = ParseSource(source, data, error);
     std::fclose(file);
     if (!ok) error = shown + ": " + error;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,10 +50,16 @@ std::string Serialise(const ReplayData& data);
 // only as printable text.
 bool Parse(const std::string& text, ReplayData& data, std::string& error);
 
+// How far a Load has got: the bytes read so far and all it will read (the file is read
+// twice, so twice its size). A host that must keep a page running hands one in.
+using LoadProgress = std::function<void(uint64_t done, uint64_t total)>;
+constexpr size_t kProgressBytes = 1u << 20;
+
 // Reads and parses a file; messages name the file. Besides Parse's checks it refuses what
 // is not a regular file, what is larger than the limit, and a file whose key answers are
 // more than its frames could ask for. Memory stays within about twice the file's size.
-bool Load(const std::string& path, ReplayData& data, std::string& error);
+// progress, when given, is told after about every kProgressBytes read.
+bool Load(const std::string& path, ReplayData& data, std::string& error, const LoadProgress& progress = nullptr);
 
 // Appends one poll's answer to a key's runs.
 void AppendRun(std::vector<uint32_t>& runs, bool down);

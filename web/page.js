@@ -78,6 +78,9 @@ const ZxPage = {
   /** @type {Array<() => void>} opened files waiting for the game to tell them */
   rulesWaiting: [],
   readToken: 0,  // counts the files opened, so that a read overtaken by another stops
+  // The replay file this run checks before it plays, and the page's further line for it.
+  /** @type {{name: string, aside: string} | null} */
+  checking: null,
   noticeTimer: 0,
   // The run is going on (its end box not shown).
   live: false,
@@ -352,6 +355,7 @@ const ZxPage = {
     const bytes = await this.readReplay(file, name, rules.start, token, say);
     if (!bytes || token !== this.readToken) return;
     this.run('replay', bytes, name);
+    if (this.checking) this.checking.aside = aside;
     this.notice(aside);
   },
 
@@ -400,6 +404,28 @@ const ZxPage = {
    * The game's replay rules, once a run has told them; null when the game could not start.
    * @returns {Promise<{bytes: number, start: string} | null>}
    */
+  /**
+   * The game checking the replay file it was handed, done of total bytes read (it reads the
+   * file twice): how far, for a large file, as for its reading.
+   * @param {number} done
+   * @param {number} total
+   */
+  replayChecking(done, total) {
+    const c = this.checking;
+    if (!c || total <= 8 << 20) return;
+    const text = `Checking "${c.name}": ${Math.floor(done * 100 / total)} %`;
+    this.notice(c.aside ? `${text}\n${c.aside}` : text, true);
+  },
+
+  // The check is over (the run shows its first picture, or has stopped): its line goes,
+  // unless another has replaced it.
+  replayChecked() {
+    const c = this.checking;
+    if (!c) return;
+    this.checking = null;
+    if ((zxElement('notice', HTMLElement).textContent || '').startsWith(`Checking "${c.name}"`)) this.notice(c.aside);
+  },
+
   gameRules() {
     if (this.replayRules) return Promise.resolve(this.replayRules);
     return new Promise((resolve) => this.rulesWaiting.push(() => resolve(this.replayRules)));
@@ -434,6 +460,7 @@ const ZxPage = {
       this.audio.gameSleeps(Infinity);
     }
     this.mode = mode;
+    this.checking = mode === 'replay' ? { name: replayName || this.REPLAY_FILE, aside: '' } : null;
     this.live = true;
     this.fromLink = false;
     this.output = [];
@@ -624,6 +651,7 @@ const ZxPage = {
     // The first picture of a run: the game's own fill rule is there to ask from now on.
     if (resized || this.laidOutFor !== this.module) {
       this.laidOutFor = this.module;
+      this.replayChecked();
       this.layout();
     }
     this.frames++;
@@ -694,6 +722,7 @@ const ZxPage = {
   /** @param {string} message empty when the game simply ended */
   stopped(message) {
     this.live = false;
+    this.replayChecked();
     this.audio.musicClose();
     this.audio.effectStop();
     this.audio.gameSleeps(Infinity);

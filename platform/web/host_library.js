@@ -44,6 +44,23 @@ mergeInto(LibraryManager.library, {
   zx_sleeping: function (ms) {
     Module['page'].gameSleeps(ms);
   },
+  // The game is checking a replay file it was handed: the page says how far, and runs until
+  // its next turn. A run the page has replaced meanwhile (another file opened) never wakes.
+  zx_replay_checking: function (done, total) {
+    Module['quit'] = Module['quit'] || function () { ABORT = true; };
+    return Asyncify.handleSleep(function (wakeUp) {
+      // (Here, not above: the program calls the import again as it resumes.)
+      Module['page'].replayChecking(done, total);
+      Module['page'].gameSleeps(0);  // a turn only: no room for the page's heavier work
+      // A message rather than a timer: no timer's least wait, nor a hidden tab's second.
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        channel.port1.close();
+        if (!ABORT) wakeUp();
+      };
+      channel.port2.postMessage(0);
+    });
+  },
   zx_wake__deps: ['$zxSleeper'],
   zx_wake: function () {
     // Called from a handler inside the module: the sleeper resumes once the handler returns.

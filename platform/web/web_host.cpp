@@ -32,6 +32,7 @@ void zx_stopped(int status, const char* message);
 void zx_sleep(int ms);
 void zx_sleeping(int ms);
 void zx_wake(void);
+void zx_replay_checking(double done, double total);
 void zx_page_hooks(void);
 void zx_sound_toggle(void);
 void zx_dialog_shown(int open, const char* text);
@@ -314,6 +315,12 @@ void WebHost::TellPageRules(int shipStep, size_t replayBytes, const std::string&
     json += "},\"shipStep\":" + std::to_string(shipStep) + ",\"quietMs\":" + std::to_string(int(sound::kQuietCloseMs)) +
             ",\"replayBytes\":" + std::to_string(replayBytes) + ",\"replayStart\":\"" + replayStart + "\"}";
     zx_page_rules(json.c_str());
+}
+
+void WebHost::ReplayChecking(uint64_t done, uint64_t total) {
+    // Every time: a MB's check takes the program a good part of a frame on a busy machine,
+    // and the page's turn costs little.
+    zx_replay_checking(double(done), double(total));
 }
 
 void WebHost::KeyEvent(int vk, bool down, input::KeySide side) {

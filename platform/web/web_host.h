@@ -5,6 +5,7 @@
 // through the browser's gamepad interface, and the area select drawn over the picture.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // and what a replay file starts with and how large it may be, which the page checks
     // before it reads a file.
     void TellPageRules(int shipStep, size_t replayBytes, const std::string& replayStart);
+    // A replay file being checked before play, done of total bytes read: told to the page,
+    // which runs a moment each time.
+    void ReplayChecking(uint64_t done, uint64_t total);
     // A short note over the picture (the sound switched off or on), as the desktop shows it.
     void ShowNote(const std::string& text, double ms);
 

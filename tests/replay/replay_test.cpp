@@ -12,6 +12,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/scripted/scripted_host.h"
 #include "replay/replay.h"
@@ -315,6 +317,59 @@ TEST_F(ReplayFiles, ReadingALargeFileTakesMemoryInProportion) {
         int status = -1;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": see its line above";
+    }
+}
+
+// A host handed a progress callback hears of a file's reading about every MB, through both
+// passes up to their whole, with the same result as without one; a file refused at its seal
+// is told only until then, and a small one not at all.
+TEST_F(ReplayFiles, ALoadTellsItsProgressAboutEveryMegabyte) {
+    std::string hashes;
+    const int lines = 40000;  // 3.4 MB
+    for (int line = 0; line < lines; ++line) {
+        hashes += "hash";
+        for (int i = 0; i < 16; ++i) hashes += " 0000";
+        hashes += "\n";
+    }
+    const std::string large = withChecksum(kHead + "frames " + std::to_string(16 * lines) + "\n" + hashes);
+    std::string damaged = large;
+    damaged[damaged.size() / 2] = '1';
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t calls;                   // how many times it is told, at the least
+        double lastPart, lastPartMost;  // the part of the whole it has read when last told
+    } cases[] = {
+        {"a valid file", large, 6, 0.85, 1},
+        {"a damaged file, refused at the end of its first reading", damaged, 3, 0.35, 0.5},
+        {"a small file", text_, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("progress.zxr", c.bytes);
+        std::vector<std::pair<uint64_t, uint64_t>> told;
+        Replay::ReplayData with, without;
+        std::string errorWith, errorWithout;
+        const bool readWith =
+            Replay::Load(path, with, errorWith, [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); });
+        const bool readWithout = Replay::Load(path, without, errorWithout);
+        EXPECT_EQ(readWith, readWithout) << c.name;
+        EXPECT_EQ(errorWith, errorWithout) << c.name;
+        EXPECT_EQ(Replay::Serialise(with), Replay::Serialise(without)) << c.name;
+        EXPECT_GE(told.size(), c.calls) << c.name;
+        if (c.calls == 0) {
+            EXPECT_TRUE(told.empty()) << c.name;
+            continue;
+        }
+        uint64_t last = 0;
+        for (const auto& [done, total] : told) {
+            EXPECT_EQ(total, 2 * c.bytes.size()) << c.name;
+            EXPECT_GE(done, last + Replay::kProgressBytes) << c.name;
+            EXPECT_LT(done, last + 2 * Replay::kProgressBytes) << c.name;
+            last = done;
+        }
+        const double part = double(last) / double(2 * c.bytes.size());
+        EXPECT_GE(part, c.lastPart) << c.name;
+        EXPECT_LE(part, c.lastPartMost) << c.name;
     }
 }
 

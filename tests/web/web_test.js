@@ -8,7 +8,8 @@
 // installability check), update (a new version replaces the kept files), scale (the picture filling a 1280 x 720 screen with crisp pixels, then at a whole factor),
 // replay (a page recording checked by the simulator; a desktop replay watched in the page),
 // files (files given to Replay weighed before they are read, several dropped at once, one
-// that is no replay dropped during play), stop (data that stops the game: the message says
+// that is no replay dropped during play), large (a 48 MB replay read and checked without
+// holding the page, its progress shown; one damaged too), stop (data that stops the game: the message says
 // what), versions (a tab open while a new version arrives), tunes (tune downloads cut short
 // are fetched again).
 // share (a recorded game as a link, opened in a new page; damaged links; Record again),
@@ -760,6 +761,8 @@ async function scenarioReplay(page, url) {
 
 // The resident memory in KB of the profile's renderer processes, as the page's benchmarks take it.
 const { rendererKb } = require(path.join(__dirname, '..', '..', 'bench', 'web_browser.js'));
+// A large replay that reads as valid, and one damaged, as the page's benchmark makes them.
+const { largeReplay, damaged: damagedReplay } = require(path.join(__dirname, '..', '..', 'bench', 'large_replay.js'));
 
 // A file of that many bytes that takes no room on the disk, beginning with head.
 function sparseFile(dir, name, bytes, head = '') {
@@ -841,6 +844,105 @@ async function scenarioFiles(page, url, context, profile) {
       return t && /^replay (matches|differs|stopped)/.test(t) ? t : null;
     }, 60000);
     check(!!verdict && verdict.trim() === expected.stdout.trim(), `it was short.zxr ("${verdict && verdict.trim()}")`);
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
+// Once the page has settled (a second with no task over 50 ms: the title's tune decoded, say),
+// from now on: its tasks longer than 50 ms (the browser's long tasks) up to the first picture
+// of a run begun from now on, and every text its notice line shows.
+async function watchMainThread(page) {
+  await page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    if (w.zxWatching) return;
+    w.zxWatching = true;
+    w.zxLongTasks = [];  // each one's start and length
+    w.zxNotices = [];
+    w.zxRuns = Infinity;
+    const present = ZxPage.present;
+    ZxPage.present = function (...args) {
+      if (ZxPage.starts > w.zxRuns && !w.zxPlaysAt) w.zxPlaysAt = performance.now();
+      return present.apply(this, args);
+    };
+    new PerformanceObserver((list) => { for (const e of list.getEntries()) w.zxLongTasks.push([e.startTime, e.duration]); })
+      .observe({ type: 'longtask' });
+    const notice = document.getElementById('notice');
+    new MutationObserver(() => { if (!notice.hidden) w.zxNotices.push(notice.textContent); })
+      .observe(notice, { childList: true, characterData: true, subtree: true, attributes: true });
+  });
+  await waitFor('the page has settled', () => page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    const ends = w.zxLongTasks.map(([at, ms]) => at + ms);
+    return performance.now() - Math.max(0, ...ends) > 1000;
+  }), 20000);
+  await page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    w.zxLongTasks = [];
+    w.zxNotices = [];
+    w.zxPlaysAt = 0;
+    w.zxRuns = ZxPage.starts;
+  });
+}
+
+// The lengths of the long tasks seen since watchMainThread, up to the first picture of the run.
+const longTasksToPlay = (page) => page.evaluate(() => {
+  const w = /** @type {any} */ (window);
+  return w.zxLongTasks.filter(([at]) => !w.zxPlaysAt || at < w.zxPlaysAt).map(([, ms]) => ms);
+});
+
+// A large replay the game allows: read, then checked by the game with the page running every
+// frame's time and the check's progress shown, then played (or refused) as any other file.
+// The bound on a task is far above a frame's time, for a loaded machine: in one piece, the
+// check of 48 MB took 700 ms and more.
+async function scenarioLarge(page, url) {
+  const LONGEST_TASK_MS = 250;
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'zx-large-'));
+  try {
+    await page.goto(url);
+    await checkTitle(page, 'title');
+    const valid = largeReplay(48 << 20);
+    const cases = [
+      { name: 'large.zxr', bytes: valid, whole: true },
+      { name: 'large-damaged.zxr', bytes: damagedReplay(valid), whole: false },
+    ];
+    for (const c of cases) {
+      const file = path.join(tmp, c.name);
+      fs.writeFileSync(file, c.bytes);
+      // The simulator's verdict, the file named as the page names it.
+      const sim = spawnSync(process.env.ZX_SIM, ['--replay', file], { encoding: 'utf8' });
+      const expected = (sim.stdout + sim.stderr).replace(/^zandorax-sim: /gm, '').split(file).join(c.name).trim();
+      await watchMainThread(page);
+      await page.setInputFiles('#replay-file', file);
+      const text = await waitFor(`${c.name} (${(c.bytes.length / 1048576).toFixed(0)} MB): the page's answer`,
+                                 () => endedText(page), 120000);
+      check(!!text && !!expected && (c.whole ? text.trim() === expected : text.includes(expected)),
+            `${c.name}: the answer is the simulator's ("${text && text.trim()}" against "${expected}")`);
+      const seen = await longTasksToPlay(page);
+      const longest = Math.max(0, ...seen);
+      check(longest < LONGEST_TASK_MS,
+            `${c.name}: no task of the page's is longer than ${LONGEST_TASK_MS} ms while it is read and checked, up to its first picture (longest ${longest.toFixed(0)} ms, ${seen.length} over 50 ms)`);
+      const notices = await page.evaluate(() => /** @type {any} */ (window).zxNotices.slice());
+      const checking = notices.filter((t) => new RegExp(`^Checking "${c.name.replace('.', '\\.')}": \\d+ %$`).test(t));
+      check(checking.length >= 3 && notices.findIndex((t) => /^Reading/.test(t)) < notices.indexOf(checking[0]),
+            `${c.name}: the check's progress is shown after the reading's (${checking.length} lines, the last "${checking[checking.length - 1]}")`);
+      check(!/Checking/.test(await noticeText(page)), `${c.name}: the checking line is gone at the answer`);
+      // The page goes on as after any replay: "Play again" shows the title.
+      await page.click('#again');
+      await checkTitle(page, `${c.name}: played again`);
+    }
+
+    // Another file opened while one is checked takes its place: the check stops for good.
+    const short = path.join(__dirname, '..', 'replays', 'short.zxr');
+    const shortVerdict = spawnSync(process.env.ZX_SIM, ['--replay', short], { encoding: 'utf8' }).stdout.trim();
+    await page.setInputFiles('#replay-file', path.join(tmp, 'large.zxr'));
+    await waitFor('large.zxr is being checked', async () => /^Checking "large\.zxr"/.test(await noticeText(page)), 30000);
+    await page.setInputFiles('#replay-file', short);
+    const verdict = await waitFor('short.zxr opened during the check plays to its verdict', () => endedText(page), 60000);
+    check(!!verdict && verdict.trim() === shortVerdict, `it was short.zxr's ("${verdict && verdict.trim()}" against "${shortVerdict}")`);
+    check(!/Checking/.test(await noticeText(page)), 'no checking line is left');
+    await page.click('#again');
+    await checkTitle(page, 'played again after the file that took the check\'s place');
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }
@@ -1576,6 +1678,7 @@ const scenarios = {
   scale: { run: scenarioScale, options: { viewport: { width: 1280, height: 720 } } },
   replay: { run: scenarioReplay },
   files: { run: scenarioFiles },
+  large: { run: scenarioLarge },
   stop: { run: scenarioStop },
   versions: { run: scenarioVersions },
   tunes: { run: scenarioTunes },

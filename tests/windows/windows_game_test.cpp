@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -289,6 +290,58 @@ TEST(WindowsGameTest, AtTheSessionsEndTheReplayIsWrittenWhole) {
     EXPECT_NE(fs::file_size(record), earlier.size()) << "no replay took the earlier one's place";
     for (const auto& e : fs::directory_iterator(scratch.path()))
         EXPECT_EQ(e.path().filename(), "session.zxr") << "left behind: " << e.path();
+    const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record.string()) + " 2>&1");
+    EXPECT_EQ(status, 0) << report;
+}
+
+TEST(WindowsGameTest, ClosingTheConsoleItWasStartedFromLeavesItPlaying) {
+    ScratchDir scratch("zandorax-windows-console");
+    const fs::path record = scratch.path() / "console.zxr";
+    const std::string earlier = "an earlier recording\n";
+    std::ofstream(record, std::ios::binary) << earlier;
+    X11Driver::Display x;
+    ASSERT_TRUE(x.ok());
+    // As a player types it into a console window of its own (the folder's name has a blank,
+    // which cmd would need quoted: it starts there instead).
+    std::string command = "cd " + Quoted(kFolder.string()) + " && exec env";
+    for (const auto& e : WineEnv()) command += " " + e;
+    command +=
+        " " + Quoted(ZX_WINE) + " cmd /c start cmd /k zandorax.exe --scale 1 --record " + Quoted(WindowsPath(record));
+    X11Driver::Child starter;
+    ASSERT_TRUE(starter.Start({"/bin/sh", "-c", command}));
+    const std::string consoleCaption = "C:\\windows\\system32\\cmd.exe";
+    const Window game = x.Find(kCaption, 120000);
+    const Window console = x.Find(consoleCaption, 30000);
+    ASSERT_NE(game, 0u) << "no game window: " << starter.Stderr();
+    ASSERT_NE(console, 0u) << "no console window";
+    // Neither is a child of this test: what a failed check leaves is ended by its window.
+    const int gamePid =
+        std::atoi(X11Driver::Run("xdotool getwindowpid " + std::to_string(game) + " 2>/dev/null").c_str());
+    const std::shared_ptr<void> endWhatIsLeft(nullptr, [&](void*) {
+        if (x.Find(kCaption, 0) && gamePid > 0) kill(gamePid, SIGKILL);
+        if (x.Find(consoleCaption, 0)) x.RequestClose(console);
+    });
+    x.Focus(game);
+    X11Driver::Run("xdotool key --window " + std::to_string(game) + " space 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    x.RequestClose(console);
+    for (int waited = 0; waited < 20000 && x.Find(consoleCaption, 0); waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(x.Find(consoleCaption, 0), 0u) << "the console did not close";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(x.Find(kCaption, 0), game) << "the game ended with the console";
+    // Closed by its own close box, it writes its replay in place of the earlier one.
+    x.RequestClose(game);
+    bool written = false;
+    for (int waited = 0; waited < 30000 && !written; waited += 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        written = !x.Find(kCaption, 0) && fs::file_size(record) != earlier.size() &&
+                  std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()) == 1;
+    }
+    std::string left;
+    for (const auto& e : fs::directory_iterator(scratch.path())) left += " " + e.path().filename().string();
+    ASSERT_TRUE(written) << "no replay took the earlier one's place; the window "
+                         << (x.Find(kCaption, 0) ? "is still there" : "closed") << "; in its folder:" << left;
     const auto [report, status] = Capture(Quoted(ZX_SIM_EXE) + " --replay " + Quoted(record.string()) + " 2>&1");
     EXPECT_EQ(status, 0) << report;
 }

@@ -7,11 +7,11 @@
 namespace sdl {
 
 // SIGHUP (the terminal that started the game closed) and SIGQUIT end the game as SIGTERM
-// does, unless the program was started with them ignored (nohup). On Windows, the console's
-// close, logoff and shutdown events, whose handler holds off the end until the game has
-// ended itself; and the end of the session, which Windows carries out as soon as the
-// windows have answered it, so endNow is called there and must end the program before it
-// returns, as the close box does. Call after SDL_Init.
+// does, unless the program was started with them ignored (nohup). On Windows, the end of the
+// session, which Windows carries out as soon as the windows have answered it, so endNow is
+// called there and must end the program before it returns, as the close box does; and a
+// console the program was handed is let go, so that closing it leaves the game playing, as
+// closing a terminal leaves a Windows game. Call after SDL_Init.
 void TakeEndRequests(void (*endNow)());
 
 // Before a message box that waits outside SDL's events: an end request then ends the program

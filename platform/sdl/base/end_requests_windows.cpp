@@ -1,5 +1,5 @@
-// End requests on Windows: the session's end, and the console's events for a game that has a
-// console.
+// End requests on Windows: the session's end. A console is no way to end the game: it has none of
+// its own, and lets go of one it was handed.
 #include "platform/sdl/base/end_requests.h"
 
 #include <SDL.h>
@@ -25,17 +25,6 @@ int SDLCALL WatchWindowMessages(void*, SDL_Event* e) {
     return 0;
 }
 
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-    if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) return FALSE;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    // Windows ends the process as soon as this returns: the game's own thread ends it first,
-    // its replay written. Should the game not get there, Windows ends it after its grace time.
-    Sleep(INFINITE);
-    return TRUE;
-}
-
 }  // namespace
 
 void TakeEndRequests(void (*endNow)()) {
@@ -43,11 +32,13 @@ void TakeEndRequests(void (*endNow)()) {
     SDL_GetEventFilter(&gNextFilter, &gNextFilterData);
     SDL_SetEventFilter(&WatchWindowMessages, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+    // A program with a window started from a console is not part of it on Windows; Wine hands
+    // it the console all the same, and closing that window there ends the game at once, its
+    // replay lost, without a close event. Let go of it, as Windows has it.
+    if (GetConsoleWindow()) FreeConsole();
 }
 
-// A message box on Windows belongs to the program's own thread, and a console's end event
-// (above) ends the program after its grace time; there is nothing more to arrange.
+// A message box on Windows belongs to the program's own thread: there is nothing more to arrange.
 void EndRequestsEndTheBox() {}
 
 }  // namespace sdl

@@ -29,6 +29,8 @@ interface ZxGamePage {
     rules(rules: { keys: Record<string, number>; shipStep: number; quietMs: number;
                    replayBytes: number; replayStart: string }): void;
     answerField(open: boolean, text?: string): void;
+    // The game is checking the replay file it was handed: done of total bytes read.
+    replayChecking(done: number, total: number): void;
     // The run is over; the message is empty when the game simply ended.
     stopped(message: string): void;
 }
