@@ -457,6 +457,7 @@ const ZxPage = {
       this.module.quit();
       this.audio.musicClose();
       this.audio.effectStop();
+      this.audio.gameSleeps(Infinity);
     }
     this.mode = mode;
     this.checking = mode === 'replay' ? { name: replayName || this.REPLAY_FILE, aside: '' } : null;
@@ -635,11 +636,13 @@ const ZxPage = {
   },
 
   /**
-   * @param {Uint8ClampedArray<ArrayBuffer>} rgba
-   * @param {number} width
-   * @param {number} height
+   * The game's picture, of which the rows from top on changed.
+   * @param {ImageData} picture
+   * @param {number} top
+   * @param {number} rows
    */
-  present(rgba, width, height) {
+  present(picture, top, rows) {
+    const width = picture.width, height = picture.height;
     const resized = this.canvas.width !== width || this.canvas.height !== height;
     if (resized) {
       this.canvas.width = width;
@@ -652,18 +655,27 @@ const ZxPage = {
       this.layout();
     }
     this.frames++;
-    const picture = new ImageData(rgba, width, height);
     if (this.pictureCanvas() === this.screen) {
-      this.screenContext.putImageData(picture, 0, 0);
+      this.screenContext.putImageData(picture, 0, 0, 0, top, width, rows);
     } else {
-      this.context.putImageData(picture, 0, 0);
-      this.screenContext.drawImage(this.canvas, 0, 0, this.screen.width, this.screen.height);
+      // The screen holds the picture enlarged by a whole factor, without smoothing: the
+      // changed rows are drawn over their own band.
+      this.context.putImageData(picture, 0, 0, 0, top, width, rows);
+      const k = this.screen.height / height;
+      this.screenContext.drawImage(this.canvas, 0, top, width, rows, 0, top * k, this.screen.width, rows * k);
     }
     if (this.frames === 1) {
       this.firstFrameAt = performance.now();
       this.titleShown();
     }
   },
+
+  /**
+   * The game sleeps for this long (Infinity: it has stopped): the page's own heavier work
+   * (a tune's decoded pieces) waits for a sleep with room for it.
+   * @param {number} ms
+   */
+  gameSleeps(ms) { this.audio.gameSleeps(ms); },
 
   // The first picture is up: only now is the service worker asked for (on a first visit it
   // fetches the title's files again, mostly from the browser's cache), and then it fetches
@@ -713,6 +725,7 @@ const ZxPage = {
     this.replayChecked();
     this.audio.musicClose();
     this.audio.effectStop();
+    this.audio.gameSleeps(Infinity);
     this.answerField(false);
     this.touch.reset();
     const save = zxElement('save', HTMLAnchorElement);

@@ -3,8 +3,17 @@
 // libraries beside their backends.) The page object (web/page.js) is handed to the module as Module.page and
 // outlives it, so the sound stays unlocked across a new start.
 mergeInto(LibraryManager.library, {
-  zx_present: function (rgba, width, height) {
-    Module['page'].present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  // The picture's pixels stay where they are in the game's memory: one ImageData over them
+  // serves every frame, made anew only when they move or the memory grows.
+  $zxPicture: { image: null, at: 0 },
+  zx_present__deps: ['$zxPicture'],
+  zx_present: function (rgba, width, height, top, rows) {
+    var image = zxPicture.image;
+    if (!image || zxPicture.at !== rgba || image.data.buffer !== HEAPU8.buffer || image.width !== width || image.height !== height) {
+      image = zxPicture.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+      zxPicture.at = rgba;
+    }
+    Module['page'].present(image, top, rows);
   },
   zx_set_caption: function (caption) {
     document.title = UTF8ToString(caption);
@@ -19,6 +28,7 @@ mergeInto(LibraryManager.library, {
   zx_sleep__deps: ['$zxSleeper'],
   zx_sleep: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].gameSleeps(ms);
       var timer = 0;
       var done = function () {
         if (zxSleeper.wake !== done) return;
@@ -30,6 +40,10 @@ mergeInto(LibraryManager.library, {
       timer = setTimeout(done, ms);
     });
   },
+  // The game's other sleep (emscripten_sleep) is about to start.
+  zx_sleeping: function (ms) {
+    Module['page'].gameSleeps(ms);
+  },
   // The game is checking a replay file it was handed: the page says how far, and runs until
   // its next turn. A run the page has replaced meanwhile (another file opened) never wakes.
   zx_replay_checking: function (done, total) {
@@ -37,6 +51,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       // (Here, not above: the program calls the import again as it resumes.)
       Module['page'].replayChecking(done, total);
+      Module['page'].gameSleeps(0);  // a turn only: no room for the page's heavier work
       // A message rather than a timer: no timer's least wait, nor a hidden tab's second.
       var channel = new MessageChannel();
       channel.port1.onmessage = function () {

@@ -25,11 +25,12 @@
 
 extern "C" {
 // host_library.js
-void zx_present(const uint8_t* rgba, int width, int height);
+void zx_present(const uint8_t* rgba, int width, int height, int top, int rows);
 void zx_set_caption(const char* caption);
 void zx_page_rules(const char* json);
 void zx_stopped(int status, const char* message);
 void zx_sleep(int ms);
+void zx_sleeping(int ms);
 void zx_wake(void);
 void zx_replay_checking(double done, double total);
 void zx_page_hooks(void);
@@ -355,7 +356,11 @@ double WebHost::NowMs() { return emscripten_get_now() - start_; }
 void WebHost::WaitMs(int32_t ms) { PumpFor(ms); }
 
 // The page's handlers run during the sleep.
-void WebHost::SleepForEvents(double ms) { emscripten_sleep(unsigned(std::ceil(std::min(ms, MsUntilNoteEnds())))); }
+void WebHost::SleepForEvents(double ms) {
+    const unsigned sleep = unsigned(std::ceil(std::min(ms, MsUntilNoteEnds())));
+    zx_sleeping(int(sleep));  // the page does its own work where it cannot hold up the game
+    emscripten_sleep(sleep);
+}
 
 void WebHost::PumpEvents() {
     ReadInput();
@@ -421,17 +426,53 @@ int16_t WebHost::KeyState(int vk) {
 void WebHost::ShowWindow(const std::string& caption, int w, int h) {
     emscripten_set_canvas_element_size("#canvas", w, h);
     shownWidth_ = 0;  // a resized canvas is blank
+    shownIsPicture_ = false;
     zx_set_caption(caption.c_str());
 }
 
 void WebHost::Present(const M_Function::Image& image) {
+    const Rows rows = TakePicture(image);
     if (dialog_) {
-        picture_ = image;  // the panel shows it, with itself on top
-        pictureNew_ = true;
+        if (rows.first < rows.end) pictureNew_ = true;  // the panel shows it, with itself on top
         return;
     }
-    picture_ = image;
-    Show(image);
+    if (!shownIsPicture_ || shownWidth_ != image.width || shownHeight_ != image.height) {
+        Show(picture_);
+        return;
+    }
+    if (rows.first == rows.end) return;
+    // The canvas holds the last picture as it is: only the rows that changed are converted
+    // and handed over.
+    const size_t w = size_t(image.width);
+    const uint32_t* from = picture_.pixels.data();
+    uint32_t* to = rgba_.data();
+    for (size_t i = size_t(rows.first) * w, n = size_t(rows.end) * w; i < n; ++i) to[i] = CanvasPixel(from[i]);
+    zx_present(reinterpret_cast<const uint8_t*>(to), image.width, image.height, rows.first, rows.end - rows.first);
+}
+
+WebHost::Rows WebHost::TakePicture(const M_Function::Image& image) {
+    if (image.width != picture_.width || image.height != picture_.height ||
+        image.pixels.size() != picture_.pixels.size()) {
+        picture_ = image;
+        return {0, image.height};
+    }
+    // The game marks its picture changed when it draws, often with the same pixels again, and
+    // often a part of it only (a line of text, a strip): the rows from the first that differs
+    // to the last are copied, not the whole picture.
+    const size_t w = size_t(image.width);
+    const uint32_t* from = image.pixels.data();
+    uint32_t* to = picture_.pixels.data();
+    const auto sameRow = [&](int y) {
+        const size_t at = size_t(y) * w;
+        for (size_t x = 0; x < w; ++x)
+            if (from[at + x] != to[at + x]) return false;
+        return true;
+    };
+    Rows rows{0, image.height};
+    while (rows.first < rows.end && sameRow(rows.first)) ++rows.first;
+    while (rows.end > rows.first && sameRow(rows.end - 1)) --rows.end;
+    std::copy(from + size_t(rows.first) * w, from + size_t(rows.end) * w, to + size_t(rows.first) * w);
+    return rows;
 }
 
 void WebHost::ShowNote(const std::string& text, double ms) {
@@ -461,7 +502,8 @@ void WebHost::Show(const M_Function::Image& image) {
     if (image.pixels.empty()) return;
     // The note goes over a copy: the game's picture stays its own.
     const uint32_t* from = image.pixels.data();
-    if (noteUntil_ >= 0) {
+    const bool noted = noteUntil_ >= 0;
+    if (noted) {
         // A band across the picture it is shown over (a note may come before the first).
         M_Function::TextMask mask;
         if (note_.pixels.empty() || note_.width < image.width - 2 * view::kNoteMargin) {
@@ -472,22 +514,22 @@ void WebHost::Show(const M_Function::Image& image) {
         view::PutNote(note_, noted_.data(), image.width, image.height);
         from = noted_.data();
     }
-    // The game marks its picture changed when it draws, often with the same pixels again:
-    // the browser repaints only a picture that really differs. One pass converts and
-    // compares, against the last picture in the canvas's order (R, G, B, 255 in memory).
+    // The browser repaints only a picture that really differs. One pass converts and
+    // compares, against the last picture in the canvas's order.
     bool differs = image.width != shownWidth_ || image.height != shownHeight_;
     rgba_.resize(image.pixels.size());
     uint32_t* to = rgba_.data();
     for (size_t i = 0, n = rgba_.size(); i < n; ++i) {
-        const uint32_t p = from[i];
-        const uint32_t q = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+        const uint32_t q = CanvasPixel(from[i]);
         differs |= to[i] != q;
         to[i] = q;
     }
+    // Whether the game's next picture may go over this one row by row.
+    shownIsPicture_ = !noted && &image == &picture_;
     if (!differs) return;
     shownWidth_ = image.width;
     shownHeight_ = image.height;
-    zx_present(reinterpret_cast<const uint8_t*>(to), image.width, image.height);
+    zx_present(reinterpret_cast<const uint8_t*>(to), image.width, image.height, 0, image.height);
 }
 
 std::string WebHost::ProgramDir() { return ""; }

@@ -73,6 +73,17 @@ private:
     // The keys, then the gamepads; a button's press latches its key, or is the open dialog's key.
     void ReadInput();
     void Show(const M_Function::Image& image);
+    // The rows [first, end) of the game's picture that changed since it was last presented.
+    struct Rows {
+        int first;
+        int end;
+    };
+    // Makes picture_ the game's picture, copying only the rows that changed.
+    Rows TakePicture(const M_Function::Image& image);
+    // A pixel of ours (0x00RRGGBB) in the canvas's order: R, G, B, 255 in memory.
+    static uint32_t CanvasPixel(uint32_t p) {
+        return 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    }
     // Shows the last picture again (under the panel when it is open).
     void Repaint();
     // Takes the note away once its time is up; how long it has yet (a large number: none).
@@ -96,6 +107,7 @@ private:
     int shownWidth_ = 0;          // the picture the canvas holds: its size (0: none)
     int shownHeight_ = 0;
     std::vector<uint32_t> rgba_;  // and its pixels, in the canvas's byte order
+    bool shownIsPicture_ = false;  // the canvas holds picture_ as it is (no note, no panel)
     std::string noteText_;
     view::NotePixels note_;        // drawn for the picture it is shown over
     double noteUntil_ = -1;        // no note

@@ -598,6 +598,38 @@ async function scenarioScale(page, url) {
   await waitFor('the picture at twice its size at 800 x 900', async () => (await rectOf(page, '#screen')).height === 2 * H, 5000);
   await page.waitForTimeout(500);
   await checkShown(page, await rectOf(page, '#screen'), 'at twice its size');
+  await scaledBandsFollow(page);
+}
+
+// For the smooth fill the page draws only the rows that changed onto the enlarged screen: while
+// the story's lines and the area's strips come part by part, the screen's copy (read in the
+// same moment) stays the picture, each pixel a block of the factor's size.
+async function scaledBandsFollow(page) {
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await waitFor('the smooth fill again at 1280 x 720', () => page.evaluate(() => ZxPage.pictureCanvas() !== ZxPage.screen), 5000);
+  await tap(page, 'Space');
+  let looks = 0, worst = 0, changes = 0, last = '';
+  for (const until = Date.now() + 6000; Date.now() < until; await page.waitForTimeout(150)) {
+    const r = await page.evaluate(() => {
+      const c = ZxPage.canvas, s = ZxPage.screen, k = s.width / c.width;
+      const pic = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const scr = /** @type {CanvasRenderingContext2D} */ (s.getContext('2d')).getImageData(0, 0, s.width, s.height).data;
+      let wrong = 0, sum = 0;
+      for (let y = 0; y < c.height; ++y)
+        for (let x = 0; x < c.width; ++x) {
+          const i = (y * c.width + x) * 4, j = ((y * k + (k >> 1)) * s.width + x * k + (k >> 1)) * 4;
+          if (pic[i] !== scr[j] || pic[i + 1] !== scr[j + 1] || pic[i + 2] !== scr[j + 2]) ++wrong;
+          sum = (sum * 31 + pic[i] + pic[i + 1] + pic[i + 2]) % 1000000007;
+        }
+      return { wrong, k, sum: String(sum) };
+    });
+    ++looks;
+    worst = Math.max(worst, r.wrong);
+    if (r.sum !== last) ++changes;
+    last = r.sum;
+  }
+  check(changes >= 3 && worst === 0,
+        `the enlarged screen is the picture in every one of ${looks} looks while it changed ${changes} times (at most ${worst} pixels differ)`);
 }
 
 // The screen as the browser shows it against the game's picture.

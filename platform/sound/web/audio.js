@@ -63,6 +63,74 @@ class ZxAudio {
     this.jobs = 0;
     /** @type {Map<number, ZxSound>} the tunes being decoded, by request */
     this.decoding = new Map();
+    // The decoder's messages are taken on the page's main thread, which the game's frames
+    // share: a piece's copy, and the tune's buffer made once its length is known, take
+    // milliseconds on a slow phone, so they wait for a sleep of the game's with room for
+    // them, and never hold up its next frame.
+    /** @type {ZxTuneMessage[]} in their order */
+    this.waiting = [];
+    this.gameAwakeAt = Infinity;  // performance.now() when the game's sleep ends (Infinity: no game)
+    this.takeTimer = 0;           // the look at the start of the game's next sleep
+    this.lastTimer = 0;           // the latest a message waits, whatever the sleeps
+    // What taking a message of each kind costs, in ms, as an average of the last ones taken
+    // (a piece's copy varies with what else the page does); to start with, about what a
+    // phone six times slower than a desktop takes. The first piece also starts the tune.
+    this.costMs = { buffer: 3, first: 12, piece: 8 };
+  }
+
+  /**
+   * The game goes to sleep for ms: a message waiting may fit in now.
+   * @param {number} ms
+   */
+  gameSleeps(ms) {
+    this.gameAwakeAt = performance.now() + ms;
+    if (this.waiting.length && !this.takeTimer) this.takeTimer = setTimeout(() => {
+      this.takeTimer = 0;
+      this.takeWaiting(false);
+    }, 0);
+  }
+
+  /**
+   * The kind of a message of the decoder's, as far as its cost goes (null: next to nothing).
+   * @param {ZxTuneMessage} message
+   * @returns {'buffer' | 'first' | 'piece' | null}
+   */
+  static kindOf(message) {
+    if (message.planes) return message.at ? 'piece' : 'first';
+    return message.frames !== undefined && message.channels ? 'buffer' : null;
+  }
+
+  /**
+   * Whether the game's sleep has room for taking the message now.
+   * @param {ZxTuneMessage} message
+   */
+  roomFor(message) {
+    const kind = ZxAudio.kindOf(message);
+    if (!kind) return true;
+    const ms = this.costMs[kind] * ZxAudio.COST_SPARE + ZxAudio.COST_SPARE_MS;
+    return performance.now() + ms <= this.gameAwakeAt;
+  }
+
+  /**
+   * Takes the waiting messages that fit in the game's sleep, in their order; forced, the
+   * first one whatever the room.
+   * @param {boolean} force
+   */
+  takeWaiting(force) {
+    const before = this.waiting.length;
+    while (this.waiting.length && (force || this.roomFor(this.waiting[0]))) {
+      force = false;
+      this.take(/** @type {ZxTuneMessage} */ (this.waiting.shift()));
+    }
+    if (this.waiting.length === before && this.lastTimer) return;
+    clearTimeout(this.lastTimer);
+    this.lastTimer = 0;
+    if (!this.waiting.length) return;
+    // A game that keeps no sleep long enough still gets its tune, a little late.
+    this.lastTimer = setTimeout(() => {
+      this.lastTimer = 0;
+      this.takeWaiting(true);
+    }, ZxAudio.LONGEST_WAIT_MS);
   }
 
   /**
@@ -195,6 +263,25 @@ class ZxAudio {
 
   /** @param {ZxTuneMessage} message */
   decoded(message) {
+    const waited = this.waiting.length > 0;
+    if (!waited && this.roomFor(message)) {
+      this.take(message);
+      return;
+    }
+    this.waiting.push(message);
+    if (!waited) this.takeWaiting(false);
+  }
+
+  /** @param {ZxTuneMessage} message */
+  take(message) {
+    const kind = ZxAudio.kindOf(message);
+    const t0 = performance.now();
+    this.apply(message);
+    if (kind) this.costMs[kind] += (performance.now() - t0 - this.costMs[kind]) * ZxAudio.COST_WEIGHT;
+  }
+
+  /** @param {ZxTuneMessage} message */
+  apply(message) {
     const sound = this.decoding.get(message.job);
     if (!sound || !this.ctx) return;
     if (message.error !== undefined) {
@@ -351,7 +438,9 @@ class ZxAudio {
       m.scheduled = 0;
     }
     while (m.scheduled < sound.frames) {
-      const from = m.scheduled, to = sound.complete ? sound.frames : sound.decoded;
+      // A piece is copied out of the tune while it decodes: no longer than LONGEST_COPY_S, so
+      // that no one message takes long; the rest is put on as the next ones come.
+      const from = m.scheduled, to = sound.complete ? sound.frames : Math.min(sound.decoded, from + Math.round(rate * ZxAudio.LONGEST_COPY_S));
       // While the tune decodes, the next piece waits until the ones before are about to
       // run out: by then it is often all there, and the rest goes on in one piece.
       if (!sound.complete && (to - from < least || (m.sources.length && m.startsAt + from / rate - ctx.currentTime > ZxAudio.AHEAD_S))) break;
@@ -443,11 +532,22 @@ class ZxAudio {
   static get EARLY_EFFECT_MS() { return 1000; }
   // A tune starts once this much is decoded, and is scheduled in pieces no shorter.
   static get PIECE_S() { return 0.3; }
+  // The longest piece of a tune still decoding that is copied out for playing at once.
+  static get LONGEST_COPY_S() { return 1.5; }
   // The next piece goes on this long before the ones before run out: time enough for a
   // busy page to see a decoded piece's message.
   static get AHEAD_S() { return 0.25; }
   // How far ahead a tune that is still decoding starts.
   static get FIRST_LEAD_S() { return 0.1; }
+  // A decoded piece is taken in a sleep of the game's with room for its cost as measured,
+  // times this, and this many ms more (the timer may fire early by a little). The average
+  // cost gives the newest this weight.
+  static get COST_SPARE() { return 1.25; }
+  static get COST_WEIGHT() { return 0.3; }
+  static get COST_SPARE_MS() { return 1; }
+  // The longest a decoded piece waits for such a sleep: the next piece of a tune goes on
+  // AHEAD_S before the last runs out, so this is well within it.
+  static get LONGEST_WAIT_MS() { return 150; }
 
   // PCM WAV straight into a buffer, in every format the game's effect check lets through
   // (8 to 32-bit integers, 32-bit float): no waiting on a decoder, so an effect asked for at

@@ -32,4 +32,5 @@ declare var ABORT: boolean;
 
 declare function zxRead(name: string): Uint8Array<ArrayBuffer> | null;
 declare const zxSleeper: { wake: (() => void) | null };
+declare const zxPicture: { image: ImageData | null; at: number };
 declare const zxClipboard: { listeners: Array<['paste' | 'copy' | 'cut', (e: ClipboardEvent) => void]> };

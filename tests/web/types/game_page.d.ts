@@ -15,8 +15,11 @@ interface ZxGameSound {
 interface ZxGamePage {
     readonly audio: ZxGameSound;
     readonly padsConnected: number;
-    // The game's picture, a view of its memory (plain, never shared: the game has no threads).
-    present(rgba: Uint8ClampedArray<ArrayBuffer>, width: number, height: number): void;
+    // The game's picture, over its memory (plain, never shared: the game has no threads), of
+    // which the rows from top on changed.
+    present(picture: ImageData, top: number, rows: number): void;
+    // The game sleeps for this long.
+    gameSleeps(ms: number): void;
     toggleSound(): void;
     // The game read this key (an arrow) down in a poll.
     keyTaken(vk: number): void;
