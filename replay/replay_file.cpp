@@ -155,8 +155,9 @@ class FileSource : public Source {
 public:
     FileSource(std::FILE* file, const LoadProgress& progress) : file_(file), progress_(progress) {
         if (!progress_ || std::fseek(file_, 0, SEEK_END) != 0) return;
-        // (Bytes rewinds before it reads.) No more than the limit and a byte is ever read.
-        const long size = std::ftell(file_);
+        // (Bytes rewinds before it reads.) No more than the limit and a byte is ever read. Only
+        // shown, never played: where the position does not fit (Windows, past 2 GB), no total.
+        const int64_t size = std::ftell(file_);
         if (size > 0) total_ = 2 * std::min<uint64_t>(uint64_t(size), kMaxFileBytes + 1);
     }
     bool Read(char* buffer, size_t size, size_t& got) override {
