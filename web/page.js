@@ -78,6 +78,7 @@ const ZxPage = {
   /** @type {Array<() => void>} opened files waiting for the game to tell them */
   rulesWaiting: [],
   readToken: 0,  // counts the files opened, so that a read overtaken by another stops
+  SHOWN_FROM_BYTES: 4 << 20,  // a replay file's reading and checking are shown from this size on
   // The replay file this run checks before it plays, and the page's further line for it.
   /** @type {{name: string, aside: string} | null} */
   checking: null,
@@ -390,7 +391,7 @@ const ZxPage = {
           if ((zxElement('notice', HTMLElement).textContent || '').startsWith(reading)) this.notice('');
           return null;
         }
-        if (file.size > 4 * SLICE) say(`${reading}: ${Math.floor(at * 100 / file.size)} %`, true);
+        if (file.size > this.SHOWN_FROM_BYTES) say(`${reading}: ${Math.floor(at * 100 / file.size)} %`, true);
         bytes.set(new Uint8Array(await file.slice(at, at + SLICE).arrayBuffer()), at);
       }
       return bytes;
@@ -401,10 +402,6 @@ const ZxPage = {
   },
 
   /**
-   * The game's replay rules, once a run has told them; null when the game could not start.
-   * @returns {Promise<{bytes: number, start: string} | null>}
-   */
-  /**
    * The game checking the replay file it was handed, done of total bytes read (it reads the
    * file twice): how far, for a large file, as for its reading.
    * @param {number} done
@@ -412,7 +409,7 @@ const ZxPage = {
    */
   replayChecking(done, total) {
     const c = this.checking;
-    if (!c || total <= 8 << 20) return;
+    if (!c || total <= 2 * this.SHOWN_FROM_BYTES) return;  // the file is read twice
     const text = `Checking "${c.name}": ${Math.floor(done * 100 / total)} %`;
     this.notice(c.aside ? `${text}\n${c.aside}` : text, true);
   },
@@ -426,6 +423,10 @@ const ZxPage = {
     if ((zxElement('notice', HTMLElement).textContent || '').startsWith(`Checking "${c.name}"`)) this.notice(c.aside);
   },
 
+  /**
+   * The game's replay rules, once a run has told them; null when the game could not start.
+   * @returns {Promise<{bytes: number, start: string} | null>}
+   */
   gameRules() {
     if (this.replayRules) return Promise.resolve(this.replayRules);
     return new Promise((resolve) => this.rulesWaiting.push(() => resolve(this.replayRules)));
