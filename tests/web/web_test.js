@@ -975,7 +975,14 @@ async function servedCopy(change) {
   fs.cpSync(webDir, dir, { recursive: true });
   if (change) change(dir);
   const served = await serve(dir);
-  return { dir, ...served, done: () => { served.server.kill(); fs.rmSync(dir, { recursive: true, force: true }); } };
+  // The page leaves first: a request it still makes (an icon after a stop) would otherwise
+  // meet the server gone, and log an error that is not the page's.
+  const done = async (page) => {
+    await page.goto('about:blank').catch(() => {});
+    served.server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  return { dir, ...served, done };
 }
 
 // A BMP header of side x side pixels and nothing after it: tiny, gigabytes once decoded.
@@ -1029,7 +1036,7 @@ async function scenarioStop(page) {
       const text = await waitFor(`${c.what}: the game stops`, () => endedText(page), 30000);
       check(!!text && c.says.test(text), `${c.what}: the message says what stopped it ("${text}")`);
     } finally {
-      copy.done();
+      await copy.done(page);
     }
   }
 }
@@ -1077,7 +1084,7 @@ async function scenarioVersions(page) {
     await checkTitle(page, 'after the reload');
     check(await page.evaluate(() => ZxPage.newVersion === true), 'the reload brings the new version');
   } finally {
-    copy.done();
+    await copy.done(page);
   }
 }
 
