@@ -16,11 +16,15 @@ done
 [ "$count" -gt 0 ] || { echo "no replays in $src/tests/replays"; exit 1; }
 
 cd "$src/tests/golden" || exit 1
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
 while read -r name args; do
   case $name in ''|'#'*) continue ;; esac
   # shellcheck disable=SC2086
-  if ! wine "$sim" $args 2>&1 | tr -d '\r' | cmp -s - "$name.jsonl"; then
-    echo "golden trace $name differs on Windows"; failed=1
+  # The trace is the program's output alone: Wine may add lines of its own to stderr on a
+  # loaded machine, shown only when the trace differs.
+  if ! wine "$sim" $args 2>"$err" | tr -d '\r' | cmp -s - "$name.jsonl"; then
+    echo "golden trace $name differs on Windows"; cat "$err"; failed=1
   fi
 done < cases.txt
 [ $failed -eq 0 ] && echo "$count replays and every golden trace agree on Windows"
